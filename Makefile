@@ -4,7 +4,8 @@
 # make fuzz: build the libFuzzer targets with clang and fuzz each for FUZZ_SECONDS (see fuzz/run).
 # make install PREFIX=DIR: build the programs and install them under DIR (default /usr/local).
 # make uninstall PREFIX=DIR: remove what make install put under DIR.
-# make package: build the Debian package of the programs (build/run/qx_<version>_<arch>.deb);
+# make package: build the Debian package of the programs (build/run/qx_<version>_<arch>.deb), the
+#            same bytes from the same commit in every clone;
 #            MAINTAINER="Name <address>" sets the maintainer it names (default qx@localhost).
 # run, install and package need only what building and running needs (scripts/install-deps);
 # test, fuzz and bench also install the test tools (scripts/install-deps --test).
@@ -27,13 +28,21 @@ export CCACHE_NOHASHDIR ?= 1
 # The run build (make run, install, package) takes the flags Debian builds its packages with,
 # hardening included: fortified functions, the stack protector, read-only relocations bound at
 # start-up (dpkg-buildflags, with every hardening feature). The optimisation and debug levels stay
-# the build type's. The test build keeps its sanitizers instead.
+# the build type's. The test build keeps its sanitizers instead. Fortification is taken at level 3
+# (GCC 12 has it; Debian 12's flags ask for 2): level 2 checks a copy only where the destination's
+# size is fixed when compiling, and the libraries' copies all go into buffers their callers pass
+# with a length (libquelvo.so, libtornel.so), which level 3 checks against the length each
+# routine declares for its buffer.
 DEB_BUILD_MAINT_OPTIONS ?= hardening=+all
 buildflag = $(filter-out -g -O2,$(shell DEB_BUILD_MAINT_OPTIONS=$(DEB_BUILD_MAINT_OPTIONS) dpkg-buildflags --get $(1) 2>/dev/null))
-RUN_CPPFLAGS ?= $(call buildflag,CPPFLAGS)
+RUN_CPPFLAGS ?= $(patsubst -D_FORTIFY_SOURCE=2,-D_FORTIFY_SOURCE=3,$(call buildflag,CPPFLAGS))
 RUN_CFLAGS   ?= $(call buildflag,CFLAGS)
 RUN_CXXFLAGS ?= $(call buildflag,CXXFLAGS)
 RUN_LDFLAGS  ?= $(call buildflag,LDFLAGS)
+# The run build's files name the checkout and the build folder by paths relative to the checkout
+# (in the debug information and in __FILE__), never by where they lie, so that every clone builds
+# the same files.
+RUN_PREFIX_MAP ?= -ffile-prefix-map=$(CURDIR)=. -ffile-prefix-map=$(abspath $(RUN_BUILD))=$(RUN_BUILD)
 
 FUZZ_BUILD   ?= build/fuzz
 FUZZ_SECONDS ?= 180
@@ -63,7 +72,8 @@ test: configure-test
 
 configure-run: deps
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS="$(RUN_CPPFLAGS) $(RUN_CXXFLAGS)" -DCMAKE_C_FLAGS="$(RUN_CPPFLAGS) $(RUN_CFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$(RUN_CPPFLAGS) $(RUN_CXXFLAGS) $(RUN_PREFIX_MAP)" \
+	  -DCMAKE_C_FLAGS="$(RUN_CPPFLAGS) $(RUN_CFLAGS) $(RUN_PREFIX_MAP)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(RUN_LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(RUN_LDFLAGS)" \
 	  -DCMAKE_MODULE_LINKER_FLAGS="$(RUN_LDFLAGS)" \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" \
@@ -114,9 +124,14 @@ uninstall:
 	sudo=""; if [ ! -w "$$dir" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
 	$$sudo env DESTDIR="$(DESTDIR)" bash packaging/install-tree uninstall $(RUN_BUILD) "$(PREFIX)"
 
+# The package's files carry the date of the last commit (or SOURCE_DATE_EPOCH's when it is set),
+# never the time of packing: the same commit makes the same package in every clone.
 package: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS)
-	@cd $(RUN_BUILD) && cpack -G DEB
+	@epoch="$${SOURCE_DATE_EPOCH:-$$(git -C "$(CURDIR)" log -1 --format=%ct 2>/dev/null)}"; \
+	if [ -n "$$epoch" ]; then export SOURCE_DATE_EPOCH="$$epoch"; \
+	else echo "make package: no git commit and no SOURCE_DATE_EPOCH: the files take the packing time" >&2; fi; \
+	cd $(RUN_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build

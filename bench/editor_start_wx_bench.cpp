@@ -1,22 +1,30 @@
 // The editor's start-up: the time from starting `qx` on a copy of the bundled sample to its main
-// window on the display, against the ten-line wxWidgets program wx_reference_frame started the
-// same way. Both are timed from outside as whole processes: the benchmark starts the program and
-// waits on the display's events for the program's first shown window of the normal kind (a
-// window manager's frame around it or not); the splash window, a window of another kind, is timed
-// as well. Each case runs 21 pairs, the two programs one after the other, and reports the
-// medians:
-//   x_ref          time to the editor's main window / the reference's (median of the pairs'
-//                  ratios; goal: at most 1.5)
-//   qx_ms, ref_ms  the times to the main windows in milliseconds
+// window on the display at its full size, against the ten-line wxWidgets program
+// wx_reference_frame started the same way. Both are timed from outside as whole processes, as a
+// user waits for them: the benchmark starts the program and watches the display, as any other X
+// client does, for the program's shown window of the normal kind (a window manager's frame around
+// it or not) and for its size; the window counts from the moment it is shown at the size it then
+// keeps (a window mapped small and then grown, or maximised by the window manager, counts once
+// it is grown). The splash window, a window of another kind, is timed as well. Each case runs 21
+// pairs, the two programs one after the other, and reports the medians:
+//   x_ref          time to the editor's main window at its full size / the reference's (median
+//                  of the pairs' ratios; goal: at most 1.5)
+//   qx_ms, ref_ms  the times to the main windows at their full sizes in milliseconds
+//   qx_mapped_ms   the time to the editor's main window first shown, at whatever size
+//   qx_width, qx_height   the editor's main window's full size (ref_width, ref_height the
+//                  reference's)
 //   qx_ready_ms    the time until the editor's main window names the open project in its caption
 //                  (its start-up has ended: the project is read and the main loop runs next);
-//                  the main window is mapped before that, and draws once it is ready
+//                  qx_mapped_ms close to it says that the window reached the display only once
+//                  the start-up had ended
 //   splash_ms      the time to the editor's splash window when it shows before the main window
 //                  (-1: it came after, as it should: the splash must not hold the main window up)
 //   qx_cpu_ms, ref_cpu_ms   processor time the programs used until their main windows showed
 //                  (a figure a busy machine disturbs less than the wall time)
 //   qx_peak_MiB, ref_peak_MiB, x_ref_peak   peak resident memory when the main window shows
-// Needs a display (run under Xvfb, with or without a window manager).
+//   load_start, load_end, cores   the machine's one-minute load average at the start and the end,
+//                  and its number of cores: other work on the machine stretches a start-up
+// Needs a display (run under Xvfb with a window manager, as a user's desktop has one).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
@@ -74,6 +82,7 @@ class Screen {
     bool main = false;
     bool other = false;
     std::string mainTitle;  // the main window's title
+    int width = 0, height = 0;  // the main window's size
   };
   Shown Look(pid_t pid) {
     Shown s;
@@ -131,6 +140,8 @@ class Screen {
         if (type == long(normal_)) {
           s.main = true;
           s.mainTitle = Title(children[i]);
+          s.width = a.width;
+          s.height = a.height;
         } else {
           s.other = true;
         }
@@ -174,7 +185,9 @@ double CpuMs(pid_t pid) {
 }
 
 struct Start {
-  double mainMs = 0;
+  double mainMs = 0;    // the main window shown at the size it keeps
+  double mappedMs = 0;  // the main window first shown
+  int width = 0, height = 0;
   double readyMs = -1;  // when the main window's caption started with `ready`
   double cpuMs = 0;
   double otherMs = -1;  // the first window of another kind, -1 when none came before the main one
@@ -182,8 +195,12 @@ struct Start {
   bool ok = false;
 };
 
+// How long a main window's size must stay as it is, after the program's start-up has ended, to
+// count as its full size.
+constexpr auto kSettled = std::chrono::milliseconds(300);
+
 // Starts the program and waits for its main window, and then for its caption to start with
-// `ready` when that is given; then ends it.
+// `ready` when that is given, and for its size to stay; then ends it.
 Start Run(Screen& screen, const std::vector<std::string>& argv, const std::string& ready = "") {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -193,28 +210,44 @@ Start Run(Screen& screen, const std::vector<std::string>& argv, const std::strin
   pid_t pid = 0;
   if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return run;
   auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+  bool shown = false;
+  int width = 0, height = 0;
+  Clock::time_point sized{};  // when the main window took its present size
   while (Clock::now() - start < kGiveUp) {
     const Screen::Shown s = screen.Look(pid);
     if (s.other && !s.main && run.otherMs < 0) run.otherMs = ms();
-    if (s.main && !run.ok) {
+    if (s.main && (!shown || s.width != width || s.height != height)) {
+      // Shown for the first time, or at a new size: the full size counts from now.
+      if (!shown) run.mappedMs = ms();
+      shown = true;
+      width = s.width;
+      height = s.height;
+      sized = Clock::now();
       run.mainMs = ms();
       run.cpuMs = CpuMs(pid);
       run.peakMiB = PeakMiB(pid);
-      run.ok = true;
+      run.width = width;
+      run.height = height;
     }
-    if (run.ok && s.mainTitle.rfind(ready, 0) == 0) {
-      run.readyMs = ms();
+    if (shown && run.readyMs < 0 && s.mainTitle.rfind(ready, 0) == 0) run.readyMs = ms();
+    if (run.readyMs >= 0 && Clock::now() - sized >= kSettled) {
+      run.ok = true;
       break;
     }
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return Start{};  // it ended without a window
-    // A caption's change sends the root no event: looked at again soon.
-    screen.Wait(run.ok ? 5 : 100);
+    // A caption's or a client's size change sends the root no event: looked at again soon.
+    screen.Wait(shown ? 5 : 100);
   }
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
   return run;
+}
+
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 double Median(std::vector<double> v) {
@@ -238,7 +271,9 @@ void BM_EditorStartAgainstWxReference(benchmark::State& state) {
   const std::vector<std::string> qx{QX_BINARY_DIR "/editor/qx", "--folder", (work / "sample").string()};
   const std::vector<std::string> ref{QX_BENCH_DIR "/wx_reference_frame"};
 
-  std::vector<double> ratios, qxMs, qxReady, refMs, splashMs, qxCpu, refCpu, qxPeak, refPeak;
+  const double loadStart = LoadAverage();
+  std::vector<double> ratios, qxMs, qxMapped, qxReady, refMs, splashMs, qxCpu, refCpu, qxPeak, refPeak;
+  int qxWidth = 0, qxHeight = 0, refWidth = 0, refHeight = 0;
   // One start of each before the pairs, so that neither pays alone for the files it reads first.
   Run(screen, qx);
   Run(screen, ref);
@@ -253,6 +288,11 @@ void BM_EditorStartAgainstWxReference(benchmark::State& state) {
       }
       ratios.push_back(q.mainMs / r.mainMs);
       qxMs.push_back(q.mainMs);
+      qxMapped.push_back(q.mappedMs);
+      qxWidth = q.width;
+      qxHeight = q.height;
+      refWidth = r.width;
+      refHeight = r.height;
       qxReady.push_back(q.readyMs);
       refMs.push_back(r.mainMs);
       splashMs.push_back(q.otherMs);
@@ -265,7 +305,12 @@ void BM_EditorStartAgainstWxReference(benchmark::State& state) {
   fs::remove_all(work);
   state.counters["x_ref"] = Median(ratios);
   state.counters["qx_ms"] = Median(qxMs);
+  state.counters["qx_mapped_ms"] = Median(qxMapped);
   state.counters["qx_ready_ms"] = Median(qxReady);
+  state.counters["qx_width"] = qxWidth;
+  state.counters["qx_height"] = qxHeight;
+  state.counters["ref_width"] = refWidth;
+  state.counters["ref_height"] = refHeight;
   state.counters["ref_ms"] = Median(refMs);
   state.counters["splash_ms"] = Median(splashMs);
   state.counters["qx_cpu_ms"] = Median(qxCpu);
@@ -273,6 +318,9 @@ void BM_EditorStartAgainstWxReference(benchmark::State& state) {
   state.counters["qx_peak_MiB"] = Median(qxPeak);
   state.counters["ref_peak_MiB"] = Median(refPeak);
   state.counters["x_ref_peak"] = Median(qxPeak) / std::max(Median(refPeak), 1e-9);
+  state.counters["load_start"] = loadStart;
+  state.counters["load_end"] = LoadAverage();
+  state.counters["cores"] = double(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 BENCHMARK(BM_EditorStartAgainstWxReference)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 //                  buttons on the headless back end, the timer on a virtual clock) / the same
 //                  build by the loop alone; download_dialog_wx_bench runs the dialog in real
 //                  windows on the real timer
+// These time the build loop inside one process on its warm caches; build_process_bench times the
+// same builds as the user waits for them, as whole buildproject processes against a floor process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -11,6 +11,7 @@
      MakePadtoPob99 / MakePadtoPob     0 failed, 1 done, 2 done with warnings
      MakeYraData99 / MakeYraData       0 failed, 1 done, 2 done with warnings
      DeviceOperation99 / DeviceOperation   0 failed, 1 done
+     CheckDevice99                     0 invalid, 1 valid
    Messages go to COMPILE.ERR (builds) or DEVICE.ERR (device re-mapping) in the output folder.
    The library serves one call at a time and is not re-entrant. */
 
@@ -191,18 +192,39 @@ KILTRUM_API int HoldTransmissionSyncs(int hold);
    (the next build then builds anew). */
 KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project);
 
+typedef void (*KILTRUM_TAKE_BYTES)(void* context, const unsigned char* bytes, unsigned int size);
+/* For a caller that finishes the transmission file itself (it packs the project behind it):
+   with hold 1 the next download data build (MakeYraData99, or BeginYraData99 and its pieces)
+   leaves no transmission file; it keeps the file's bytes for TakeTransmissionFile instead (the
+   log, the result, the memory report and every other file are as without it), so that no file of
+   the name ever holds the data without what the caller puts behind it. The hold ends with that
+   build, or with any other call that ends a build; 0 ends it at once. Returns the previous
+   setting. */
+KILTRUM_API int HoldTransmissionFile(int hold);
+/* The bytes of the transmission file that the last download data build held (HoldTransmissionFile):
+   take is called once with them (valid only during the call) and 1 is returned; 0 when the build
+   held none (it failed, or found its outputs up to date and kept them as they are). The next
+   project build lets go of bytes not taken. */
+KILTRUM_API int TakeTransmissionFile(KILTRUM_TAKE_BYTES take, void* context);
+
 /* The bytes of a file that the build that has just ended read (the screen files it converted),
    for a caller that packs the project's files right after the build, so that none is read twice:
    when the library holds the file's bytes and the file is still as it was when read (the same
    place, identity, size, times and mode), take is called once with them (valid only during the
    call) and 1 is returned; otherwise 0, and the caller reads the file itself. Each file's bytes
    are handed over once; the next call of any other export lets go of the rest. */
-typedef void (*KILTRUM_TAKE_BYTES)(void* context, const unsigned char* bytes, unsigned int size);
 KILTRUM_API int TakeBuildInput(const char* path, KILTRUM_TAKE_BYTES take, void* context);
 
 /* Carries the edited device texts of the list into the project's screens. */
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list);
 KILTRUM_API int DeviceOperation(DEV_LIST* list);
+
+/* Whether device is a control's device "st~name" that a build of the project takes: the PLC type
+   of the project's connection option 0 and the rules of the panel model's generation (models
+   200-399 the first), as the screens' builds check it (a device they refuse is EC035).
+   1 valid; 0 invalid, also for an unsupported PLC type and a null record or text. A memory-table
+   device "st~MTBL(n)" is left to the build (1). Writes no log; a build in pieces goes on. */
+KILTRUM_API int CheckDevice99(const MKC_PROJ99* project, const char* device);
 
 /* Checks one script function for grammar, writing its messages to errorPath.
    1 compiled, 0 errors, -1 empty body. */

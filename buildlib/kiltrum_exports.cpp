@@ -1,14 +1,18 @@
 // The C exports of libkiltrum.so: thin shims over the build session. No exception leaves them.
+#include <strings.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/download/build_stamp.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
+#include "buildlib/plc/plc_type.h"
 #include "model/reports.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
@@ -73,6 +77,8 @@ int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing, Call c
       if (ends == Ends::Build || (ends == Ends::WhenOver && result != kUnderWay)) {
         PendingProject().reset();
         session.EndBuild();
+        // A held transmission file is asked for one build at a time.
+        session.holdTransmission = false;
       }
     }
   } end{session, ends, result};
@@ -207,6 +213,26 @@ KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project) {
   });
 }
 
+KILTRUM_API int HoldTransmissionFile(int hold) {
+  kiltrum::BuildSession& s = Session();
+  const int was = s.holdTransmission ? 1 : 0;
+  s.holdTransmission = hold != 0;
+  return was;
+}
+
+KILTRUM_API int TakeTransmissionFile(KILTRUM_TAKE_BYTES take, void* context) {
+  if (!take) return 0;
+  try {
+    std::optional<plat::Bytes> bytes = std::move(Session().heldTransmission);
+    Session().heldTransmission.reset();
+    if (!bytes || bytes->size() > 0xFFFFFFFFu) return 0;
+    take(context, bytes->data(), static_cast<unsigned int>(bytes->size()));
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 KILTRUM_API int TakeBuildInput(const char* path, KILTRUM_TAKE_BYTES take, void* context) {
   if (!path || !take) return 0;
   try {
@@ -235,6 +261,29 @@ KILTRUM_API int DeviceOperation(DEV_LIST* list) {
     s.SetDeviceContext(list);
     return kiltrum::RemapDevicesPad(s, list->count, list->entries) + 1;
   }, Ends::Build);
+}
+
+KILTRUM_API int CheckDevice99(const MKC_PROJ99* project, const char* device) {
+  if (!project || !device) return 0;
+  try {
+    // A session of its own: the check neither logs nor disturbs a build of the shared session.
+    kiltrum::BuildSession s;
+    MKC_PROJ head = project->head;
+    MKC_PROJ_EXT ext = project->ext;
+    s.project = &head;
+    s.modelExtension = &ext;
+    const int16_t type = kiltrum::GetPlcType(s);
+    if (type < 0) return 0;
+    std::string text = device;
+    const size_t tilde = text.find('~');
+    if (tilde == std::string::npos || tilde < 1 || tilde > 3) return 0;
+    if (strncasecmp(text.c_str() + tilde + 1, "MTBL", 4) == 0) return 1;
+    if (!kiltrum::NormaliseControlDevice(s, type, text)) return 0;
+    if (s.IsPacModel() && text.size() > kiltrum::kFirstGenerationDeviceTextMax) return 0;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
 }
 
 KILTRUM_API int ParseFunction(const char* errorPath, FNC_ENTRY* function, MKC_PROJ* project,

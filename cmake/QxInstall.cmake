@@ -55,13 +55,15 @@ set(CMAKE_STRIP ${CMAKE_SOURCE_DIR}/packaging/strip CACHE FILEPATH "strip as Deb
 
 # Run paths. In the build tree a program or library names the build folders of the project's
 # libraries it links and its own folder (the loader's window module and USB library lie beside
-# the loader), and nothing else; installed, it names the installed path alone. CMake's own change
-# of the run path at install (install(TARGETS) with INSTALL_RPATH) makes room for the installed
-# path by padding the build tree's with empty entries, and an empty entry is the current folder:
-# every start looked for libraries in the folder it was started from, and would have loaded one
-# put there. So the programs and libraries are installed as files, and the install writes the
-# installed path into the room the build tree's path leaves; the build folder is lengthened with
-# "/." steps where it is too short to hold it.
+# the loader), each relative to its own folder ($ORIGIN), and nothing else; installed, it names the
+# installed path alone. CMake's own change of the run path at install (install(TARGETS) with
+# INSTALL_RPATH) makes room for the installed path by padding the build tree's with empty entries,
+# and an empty entry is the current folder: every start looked for libraries in the folder it was
+# started from, and would have loaded one put there. So the programs and libraries are installed
+# as files, and the install writes the installed path into the room the build tree's path leaves;
+# the own folder's entry is lengthened with "/." steps where the path is too short to hold it.
+# Being relative, the build tree's run path is the same in every build folder, and so are the
+# files' build ids.
 set(qx_install_run_path [==[
 set(qx_file "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@qx_dest@/$<TARGET_FILE_NAME:@qx_target@>")
 file(RPATH_SET FILE "${qx_file}" NEW_RPATH "@qx_run_path@")
@@ -71,14 +73,7 @@ endif()
 ]==])
 function(qx_install_binary qx_target qx_dest qx_run_path)
   get_target_property(type ${qx_target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
-    get_target_property(own ${qx_target} RUNTIME_OUTPUT_DIRECTORY)
-  else()
-    get_target_property(own ${qx_target} LIBRARY_OUTPUT_DIRECTORY)
-  endif()
-  if(NOT own)
-    get_target_property(own ${qx_target} BINARY_DIR)
-  endif()
+  set(own "$ORIGIN")
   string(LENGTH "${own}" have)
   string(LENGTH "${qx_run_path}" need)
   while(have LESS need)

@@ -6,6 +6,7 @@
 // LIB/. Prints the build's messages; exit status 0 when the file was built (with or without
 // warnings), 1 when the build failed, 2 for wrong arguments or a project that cannot be opened.
 #include <getopt.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,11 +15,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/build_records.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/build_records.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/download_build.h"
 #include "platform/base/codepage.h"
@@ -74,7 +76,15 @@ int Usage(std::FILE* out = stderr) {
 
 }  // namespace
 
+// Allocations from this size on are mapped on their own (see main).
+constexpr int kOwnMappingFrom = 1 << 18;  // 256 KiB
+
 int main(int argc, char** argv) {
+  // A build's large buffers (a long program's code, the transmission file, the packer's tables)
+  // each live for one step: given their own mappings, each goes back to the system when its step
+  // is done rather than stay in the heap, where the next step's buffers would be laid beside it.
+  // (The allocator otherwise raises this bound as large buffers are freed, and keeps them.)
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
   enum { kOptVersion = 256 };  // past every option letter
   static const option kOptions[] = {{.name = "help", .has_arg = no_argument, .flag = nullptr, .val = 'h'},
                                     {.name = "version", .has_arg = no_argument, .flag = nullptr, .val = kOptVersion},
@@ -89,8 +99,15 @@ int main(int argc, char** argv) {
   }
   if (argc - optind < 2) return plat::UsageError("buildproject", "a PROGRAM_FOLDER and a PROJECT are needed");
   if (argc - optind > 2) return plat::UsageError("buildproject", std::string("one project only: ") + argv[optind + 2]);
-  if (!*argv[optind]) return plat::UsageError("buildproject", "the PROGRAM_FOLDER is empty");
-  if (!*argv[optind + 1]) return plat::UsageError("buildproject", "the PROJECT is empty");
+  // Names that can name no folder or file are refused before anything is read, each by what it is.
+  for (const auto& [what, name] : {std::pair{"PROGRAM_FOLDER", argv[optind]}, std::pair{"PROJECT", argv[optind + 1]}}) {
+    if (!*name) return plat::UsageError("buildproject", std::string("the ") + what + " is empty");
+    if (const std::string why = plat::UnusableNameText(name); !why.empty()) {
+      const std::string_view n = name;
+      const std::string shown = plat::ShownUtf8(n.size() > 80 ? std::string(n.substr(0, 60)) + "..." : std::string(n));
+      return plat::UsageError("buildproject", std::string("the ") + what + " " + shown + ": " + why);
+    }
+  }
   const char* const projectArg = argv[optind + 1];
   // The project's name names its files in its folders; a path there would put them elsewhere.
   if (const std::string_view name = projectArg;
@@ -130,6 +147,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "buildproject: cannot read %s%s: %s\n", shownFolder.c_str(), own, why.c_str());
       return 2;
     }
+    // A folder at the name can be listed, so the reading above takes it: it is refused as well, as
+    // its settings would silently take their defaults.
+    if (plat::IsFolder(programFolder + own)) {
+      std::fprintf(stderr, "buildproject: cannot read %s%s: %s\n", shownFolder.c_str(), own, std::strerror(EISDIR));
+      return 2;
+    }
   }
   AppSettings settings;
   if (!settings.Load(programFolder + "QX.INI", SettingsEnvironment{})) {
@@ -164,8 +187,9 @@ int main(int argc, char** argv) {
   }
   const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
   if (!panel) {
-    std::fprintf(stderr, "buildproject: the project's panel model %s is not in the panel table\n",
-                 project.panel.c_str());
+    std::fprintf(stderr, "buildproject: the project's panel model %s is not in the panel table %sSYSTEM/ENTRY.INI%s\n",
+                 project.panel.c_str(), shownFolder.c_str(),
+                 table.GetModelCount() == 0 ? ": the table holds no panel model it can read" : "");
     return 2;
   }
   BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};

@@ -9,19 +9,21 @@
 #include <vector>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/command_line.h"
+#include "editor/app/qx_command_line.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
 #include "editor/res/res_tables.h"
+#include "platform/base/codepage.h"
 #include "platform/base/command_line.h"
 #include "platform/base/path.h"
 #include "platform/base/user_folders.h"
 #include "platform/ui/icon/program_icon.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/wx/end_of_session.h"
 #include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/window_report.h"
 #include "platform/wx/wx_ui.h"
@@ -52,7 +54,9 @@ void PrintUsage() {
       "  0   the editor was closed\n"
       "  1   the editor could not start: no display, its folder is missing or cannot be set up,\n"
       "      or its settings, panel table or libraries cannot be read (a message says which)\n"
-      "  2   wrong usage: an unknown option of the form --name, or --folder without a folder");
+      "  2   wrong usage: an unknown option of the form --name, --folder without a folder, an\n"
+      "      argument that is not UTF-8 text, an empty name or one that holds a control character\n"
+      "      or is no file name, /V without a project and a screen, or /D without a project");
 }
 
 // The folder of the running program.
@@ -123,6 +127,11 @@ int main(int argc, char** argv) {
     }
   }
   if (folderGiven && folder.empty()) return plat::UsageError("qx", "--folder needs a folder");
+  // Before the toolkit sees the arguments (it converts them itself, and asks about those it
+  // cannot): text that is no UTF-8, names that can name nothing, a flag without its names.
+  if (!plat::IsUtf8(folder)) return plat::UsageError("qx", "the folder is not UTF-8 text: " + plat::ShownUtf8(folder));
+  if (const std::string refusal = CommandLineRefusal(static_cast<int>(args.size()), args.data()); !refusal.empty())
+    return plat::UsageError("qx", refusal);
   WarnIgnoredArguments(args);
   if (folder.empty()) {
     // An installed editor keeps the user's folder apart from the installed, read-only templates.
@@ -179,7 +188,10 @@ int main(int argc, char** argv) {
     if (app.InitInstance(static_cast<int>(args.size()), args.data())) {
       wiring.RefreshEnvironments();  // the opened project's panel and edition
       auto* frame = static_cast<CMainFrame*>(app.frame());
+      // The end of the desktop's session (SIGTERM) ends the editor as the end of a session does.
+      plat::WatchEndOfSession([frame](bool modalOpen) { return frame->EndSession(modalOpen); });
       code = ui.RunMainLoop(*frame);
+      plat::WatchEndOfSession({});
     }
   }
   plat::StopWx();

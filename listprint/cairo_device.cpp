@@ -209,11 +209,12 @@ void CairoPrintDevice::DropPages() {
   pageOpen_ = false;
 }
 
-bool CairoPrintDevice::StartDoc(const std::string& name, Orientation orientation) {
+bool CairoPrintDevice::StartDoc(const std::string& name, const std::string& fileName, Orientation orientation) {
   if (inDoc_) AbortDoc();
   error_.clear();
   inDoc_ = true;
   docName_ = name;
+  fileName_ = fileName;
   orientation_ = orientation;
   return true;
 }
@@ -503,7 +504,9 @@ bool CairoPrintDevice::EndDoc() {
       break;
     }
     case OutputKind::PdfFolder: {
-      std::string base = SafeFileName(docName_);
+      // Named after the printed file with its extension ("DAY.TXT.pdf", "DAY.BMP.pdf"): a project's
+      // listing and its global screen's picture share the project's name.
+      std::string base = SafeFileName(fileName_.empty() ? docName_ : fileName_);
       std::string folder = dest_.target;
       if (!folder.empty() && folder.back() != '/') folder += '/';
       // A name this printer wrote before is taken again once its file has gone (the user emptied

@@ -55,7 +55,7 @@ class CairoPrintDevice : public PrintDevice {
   const std::vector<std::string>& delivered() const { return delivered_; }
   int pagesWritten() const { return pagesWritten_; }
 
-  bool StartDoc(const std::string& name, Orientation orientation) override;
+  bool StartDoc(const std::string& name, const std::string& fileName, Orientation orientation) override;
   bool EndDoc() override;
   void AbortDoc() override;
   bool StartPage() override;
@@ -89,6 +89,7 @@ class CairoPrintDevice : public PrintDevice {
   Orientation orientation_ = Orientation::Portrait;
   bool inDoc_ = false;
   std::string docName_;
+  std::string fileName_;  // the printed file's name and extension
   struct Page;
   std::vector<Page> pages_;  // the pages of the current document
   bool pageOpen_ = false;

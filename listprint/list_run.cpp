@@ -1,6 +1,10 @@
 #include "listprint/list_run.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "listprint/page_printer.h"
@@ -9,8 +13,23 @@
 #include "platform/base/file.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace lumisto {
+
+std::string FileReadProblem(const std::string& path) {
+  const std::string native = plat::ResolvePath(plat::StoredPath(path));
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return plat::NotPlainFileText(st.st_mode);
+  return plat::ReadRefusal(native);
+}
+
+std::string NoListFileText(const std::string& listPath) {
+  const std::string why = FileReadProblem(listPath);
+  return "No exist list file. " + listPath + ": " + (why.empty() ? "cannot be read" : why);
+}
 
 namespace {
 
@@ -93,15 +112,21 @@ bool ListPrinter::Step(const std::function<bool()>& stopRequested, const StatusS
   }
   const std::string name = ShownName(NameAndExtension(path));
   Append(name + " printing...", status);
-  const bool ok = PrintOne(path, BaseName(name));
+  const bool ok = PrintOne(path, BaseName(name), name);
   if (!ok) failed_ = true;
-  ReplaceLast(name + (ok ? " print end" : " print fail"), status);
+  std::string line = name + (ok ? " print end" : " print fail");
+  if (!ok) {
+    // The file and the system's reason, where the file is what failed.
+    const std::string why = FileReadProblem(path);
+    if (!why.empty()) line += ": " + ShownName(path) + ": " + why;
+  }
+  ReplaceLast(line, status);
   return true;
 }
 
-bool ListPrinter::PrintOne(const std::string& path, const std::string& docName) {
+bool ListPrinter::PrintOne(const std::string& path, const std::string& docName, const std::string& fileName) {
   const auto bitmap = LoadPrintBitmap(path);
-  if (!device_->StartDoc(docName, bitmap ? Orientation::Landscape : Orientation::Portrait)) return false;
+  if (!device_->StartDoc(docName, fileName, bitmap ? Orientation::Landscape : Orientation::Portrait)) return false;
   const int result = bitmap ? PrintBitmapFile(*device_, path, *bitmap, settings_, clock_.WallTime())
                             : PrintTextFile(*device_, path, settings_);
   if (result != 1) {

@@ -14,6 +14,15 @@
 
 namespace lumisto {
 
+// Why a file named by the list or on the command line (as the file system names it) cannot be
+// printed from: the system's reason, or what it is when it is no plain file; empty when it can be
+// read.
+std::string FileReadProblem(const std::string& path);
+
+// The list printer's message for a list file that is not there to read: its own text, then the
+// file and the system's reason.
+std::string NoListFileText(const std::string& listPath);
+
 enum class RunOutcome {
   Finished,       // the end of the list was reached
   Canceled,       // the stop request ended the run before a file
@@ -49,7 +58,7 @@ class ListPrinter {
   void SetDevice(PrintDevice& device) { device_ = &device; }
 
  private:
-  bool PrintOne(const std::string& path, const std::string& docName);
+  bool PrintOne(const std::string& path, const std::string& docName, const std::string& fileName);
   void Append(const std::string& line, const StatusSink& sink);
   void ReplaceLast(const std::string& line, const StatusSink& sink);
 

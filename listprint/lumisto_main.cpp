@@ -13,7 +13,7 @@
 #include "listprint/list_run.h"
 #include "listprint/print_dialogs.h"
 #include "listprint/print_settings.h"
-#include "listprint/single_instance.h"
+#include "listprint/instance_lock.h"
 #include "platform/base/codepage.h"
 #include "platform/base/command_line.h"
 #include "platform/base/file.h"
@@ -45,7 +45,8 @@ void Usage(std::FILE* out) {
       "\n"
       "Options:\n"
       "  -o, --output=FILE      write the pages of every file into the PDF file FILE\n"
-      "  -d, --pdf-folder=DIR   write one PDF file per printed file into DIR\n"
+      "  -d, --pdf-folder=DIR   write one PDF file per printed file into DIR, named after\n"
+      "                         the file with its extension (LIST.TXT -> LIST.TXT.pdf)\n"
       "  -P, --printer=NAME     print on the CUPS printer NAME\n"
       "      --paper=SIZE       paper size A4 (default) or Letter\n"
       "      --code-page=N      code page of the listings' texts (default 932)\n"
@@ -169,14 +170,26 @@ int main(int argc, char** argv) {
       default: return plat::UsageError("lumisto", plat::GetoptErrorText(c, argv));
     }
   }
+  // An empty name is a mistake, never the default printer; it is named before what else is missing.
+  if (outputGiven && output.empty()) return plat::UsageError("lumisto", "--output needs a file name");
+  if (folderGiven && folder.empty()) return plat::UsageError("lumisto", "--pdf-folder needs a folder");
+  if (printerGiven && printer.empty()) return plat::UsageError("lumisto", "--printer needs a printer name");
   if (argc - optind < 1) return plat::UsageError("lumisto", "no list file named");
   if (argc - optind > 1) return plat::UsageError("lumisto", std::string("one list file only: ") + argv[optind + 1]);
   if (outputGiven + folderGiven + printerGiven > 1)
     return plat::UsageError("lumisto", "choose one of --output, --pdf-folder and --printer");
-  // An empty name is a mistake, never the default printer.
-  if (outputGiven && output.empty()) return plat::UsageError("lumisto", "--output needs a file name");
-  if (folderGiven && folder.empty()) return plat::UsageError("lumisto", "--pdf-folder needs a folder");
-  if (printerGiven && printer.empty()) return plat::UsageError("lumisto", "--printer needs a printer name");
+  // Names that can name no file are refused before anything is opened.
+  for (const std::string* name : {&output, &folder}) {
+    if (name->empty()) continue;
+    const std::string why = plat::UnusableNameText(*name);
+    if (!why.empty()) return plat::UsageError("lumisto", plat::ShownUtf8(name->substr(0, 80)) + ": " + why);
+  }
+  {
+    const std::string list = argv[optind];
+    const std::string why = plat::UnusableNameText(list);
+    if (!why.empty())
+      return plat::UsageError("lumisto", list.empty() ? "the list file: " + why : plat::ShownUtf8(list.substr(0, 80)) + ": " + why);
+  }
   lumisto::PaperSize paper;
   if (plat::EqualsNoCase(paperName, "A4")) {
     paper = lumisto::kPaperA4;
@@ -203,7 +216,7 @@ int main(int argc, char** argv) {
   }
 
   if (!plat::IsFile(plat::StoredPath(listPath))) {
-    Message(listPath, "No exist list file.");
+    std::fprintf(stderr, "lumisto: %s\n", lumisto::NoListFileText(listPath).c_str());
     return kExitFailed;
   }
   const std::string settingsPath = lumisto::SettingsPath();

@@ -37,8 +37,11 @@ class PrintDevice {
  public:
   virtual ~PrintDevice() = default;
 
-  // One document per printed file; false when it cannot be started.
-  virtual bool StartDoc(const std::string& name, Orientation orientation) = 0;
+  // One document per printed file, named after the file's base name; fileName is the printed
+  // file's name and extension, which a device that keeps each document as a file of its own names
+  // it after, so that a listing and a screen picture of one name stay told apart. False when the
+  // document cannot be started.
+  virtual bool StartDoc(const std::string& name, const std::string& fileName, Orientation orientation) = 0;
   // Finishes the document and hands it to its destination; false when that fails.
   virtual bool EndDoc() = 0;
   // Drops the document that was started.

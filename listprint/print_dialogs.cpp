@@ -43,7 +43,7 @@ void StopBox(const std::string& text, const std::string& caption) {
 // Stands in for the printer while none is set up: every document fails to start.
 class PrintingDialog::NoPrinter : public PrintDevice {
  public:
-  bool StartDoc(const std::string&, Orientation) override { return false; }
+  bool StartDoc(const std::string&, const std::string&, Orientation) override { return false; }
   bool EndDoc() override { return false; }
   void AbortDoc() override {}
   bool StartPage() override { return false; }
@@ -108,7 +108,7 @@ bool PrintingDialog::OnInitDialog() {
   settings_ = LoadPrintSettings(settingsPath_);
   printer_.SetSettings(settings_);
   if (!plat::IsFile(plat::StoredPath(listPath_))) {
-    StopBox("No exist list file.", listPath_);
+    StopBox(NoListFileText(listPath_), listPath_);
     EndDialog(plat::kIdCancel);
   }
   UsePrinter(findPrinter_ ? findPrinter_(settings_) : std::nullopt);

@@ -13,7 +13,7 @@
 
 #include "loader/loader_settings.h"
 #include "loader/loader_view.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 #include "platform/serial/serial_port.h"
 
 namespace ferrandy {

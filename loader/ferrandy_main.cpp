@@ -82,8 +82,10 @@ const char kUsage[] =
     "Exit status:\n"
     "  0   the transfer finished\n"
     "  1   the transfer failed or was broken off, a file to send does not exist, the serial\n"
-    "      port could not be opened, or the copy already running was kept\n"
-    "  2   wrong usage: no file named, or an option of the form -x or --name other than\n"
+    "      port could not be opened, or the copy already running was kept; a transmission file\n"
+    "      cut short, damaged or built for another panel is refused before the port is opened\n"
+    "  2   wrong usage: no file named, an empty or impossible file name (too long, holding a\n"
+    "      control character, not UTF-8), or an option of the form -x or --name other than\n"
     "      -h, --help and --version\n";
 
 constexpr int kExitUsage = 2;
@@ -101,20 +103,14 @@ bool RefuseUnknownOptions(const std::vector<std::string>& args) {
   return false;
 }
 
-bool NamesAnEmptyFile(const ParseOutcome& parsed) {
-  for (const std::string& f : parsed.settings.files)
-    if (f.empty()) return true;
-  return false;
-}
-
 // After the loader's own message on a start that went no further: the file it means and where
-// the command line is explained (nothing more when only the port failed: its message says why).
-void ExplainRefusedStart(const std::vector<std::string>& args) {
+// the command line is explained (nothing more when only the port failed, or a file was refused:
+// their messages say why).
+void ExplainRefusedStart(const std::vector<std::string>& args, const std::string& nameProblem) {
   const ParseOutcome parsed = ParseCommandLine(args);
-  bool usage = args.empty() || parsed.settings.files.empty() || !parsed.messages.empty();
-  if (NamesAnEmptyFile(parsed)) {
-    std::fputs("ferrandy: an empty file name\n", stderr);
-    usage = true;
+  const bool usage = args.empty() || !nameProblem.empty() || !parsed.messages.empty();
+  if (!nameProblem.empty() || parsed.settings.files.empty()) {
+    std::fprintf(stderr, "ferrandy: %s\n", nameProblem.empty() ? "no file was named" : nameProblem.c_str());
   } else if (parsed.settings.mode != kUpload) {
     for (const std::string& f : parsed.settings.files) {
       // The name as typed (UTF-8); the programs look paths up in the code page.
@@ -124,7 +120,6 @@ void ExplainRefusedStart(const std::vector<std::string>& args) {
                    plat::PathExists(held) ? "not a file" : "no such file");
     }
   }
-  if (parsed.settings.files.empty()) std::fputs("ferrandy: no file was named\n", stderr);
   if (usage) std::fputs("Try 'ferrandy --help' for more information.\n", stderr);
 }
 
@@ -187,9 +182,8 @@ int RunInTerminal(const std::vector<std::string>& args) {
     ~Unpublish() { t.Set(nullptr); }
   } unpublish{target};
   if (!app.OnInitDialog(args)) {
-    ExplainRefusedStart(args);
-    const ParseOutcome parsed = ParseCommandLine(args);
-    return args.empty() || parsed.settings.files.empty() || NamesAnEmptyFile(parsed) ? kExitUsage : 1;
+    ExplainRefusedStart(args, app.nameProblem());
+    return args.empty() || app.refusedNames() ? kExitUsage : 1;
   }
 
   // Typed lines and the end of the input are looked at before every wait, so that the program

@@ -7,7 +7,11 @@
 
 #include "loader/loader_strings.h"
 #include "loader/serial_transfer.h"
+#include "model/transmission_check.h"
+#include "platform/base/codepage.h"
+#include "platform/base/command_line.h"
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 
@@ -69,9 +73,18 @@ bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
     ended_ = true;
     return false;
   }
-  // What is to be sent must be there before a port is opened or a transfer started.
+  // The names, and what is to be sent, must be sound before a port is opened or a transfer
+  // started.
+  if (!NamesUsable()) {
+    ended_ = true;
+    return false;
+  }
   if (settings_.mode != kUpload && !FilesToSendExist()) {
     view_.MessageBox("The specified file do not exist", kCaptionError, true);
+    ended_ = true;
+    return false;
+  }
+  if (!TransmissionFilesSound()) {
     ended_ = true;
     return false;
   }
@@ -130,6 +143,43 @@ bool LoaderApp::ReopenPort() {
   return true;
 }
 
+bool LoaderApp::NamesUsable() {
+  if (settings_.files.empty()) {
+    nameProblem_ = "no file was named";
+    view_.MessageBox(settings_.mode == kUpload ? "No file was named to receive the panel's data"
+                                               : "The specified file do not exist",
+                     kCaptionError, true);
+    return false;
+  }
+  for (const std::string& f : settings_.files) {
+    const std::string why = plat::UnusableNameText(f);
+    if (why.empty()) continue;
+    // A name too long to show is shown by its start.
+    const std::string shown = plat::ShownUtf8(f.size() > 80 ? f.substr(0, 60) + "..." : f);
+    nameProblem_ = f.empty() ? why : shown + ": " + why;
+    view_.MessageBox(plat::StoredPath(nameProblem_), kCaptionError, true);
+    return false;
+  }
+  return true;
+}
+
+// The user data of a serial download is a transmission file whatever its name; a USB download
+// sends the transmission file beside other files, known by its extension.
+bool LoaderApp::TransmissionFilesSound() {
+  if (settings_.mode != kDownload) return true;
+  for (const std::string& f : settings_.files) {
+    const std::string ext = plat::LowerCase(plat::ExtensionOf(plat::FileNameOf(f)));
+    if (settings_.usb && ext != ".yp3" && ext != ".yp5" && ext != ".yp6") continue;
+    const TransmissionExpectation expect =
+        ExpectationFor(f, settings_.appconMode != 0, settings_.colourBitsGiven ? settings_.colourBits : 0);
+    auto checked = CheckTransmissionFileAt(plat::StoredPath(f), expect);
+    if (checked) continue;
+    view_.MessageBox(TransmissionRefusalText(plat::StoredPath(f), checked.error()), kCaptionError, true);
+    return false;
+  }
+  return true;
+}
+
 bool LoaderApp::FilesToSendExist() const {
   if (settings_.files.empty()) return false;
   for (const std::string& f : settings_.files)
@@ -145,6 +195,12 @@ void LoaderApp::StartTransfer() {
   // The port's device was changed: the next transfer goes through the new one.
   if (!settings_.usb && port_ && reopen_ && !ReopenPort()) {
     view_.EnableItem(kStartButton, true);
+    return;
+  }
+  // A Retry sends the file as it is now: one damaged since the start goes no further.
+  if (run_ != 0 && !TransmissionFilesSound()) {
+    view_.EnableItem(kStartButton, true);
+    outcome_ = Outcome::Failed;
     return;
   }
   transferEnd_ = kTransferRuns;

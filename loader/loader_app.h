@@ -16,7 +16,7 @@
 #include "loader/com_port.h"
 #include "loader/loader_settings.h"
 #include "loader/loader_view.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 
 namespace ferrandy {
 
@@ -56,6 +56,11 @@ class LoaderApp {
   bool Ended() const { return ended_.load(); }
   int32_t transferEnd() const { return transferEnd_.load(); }
   Outcome outcome() const { return outcome_.load(); }
+  // The start was refused for the command line's file names (none, an empty or an impossible
+  // one): the program ends with the usage status.
+  bool refusedNames() const { return !nameProblem_.empty(); }
+  // What is wrong with them (UTF-8), for the program's error stream.
+  const std::string& nameProblem() const { return nameProblem_; }
   const LoaderSettings& settings() const { return settings_; }
   ComPort* port() { return port_.get(); }
 
@@ -73,6 +78,11 @@ class LoaderApp {
  private:
   // Whether every file to be sent exists.
   bool FilesToSendExist() const;
+  // Refuses (with its box) a line that names no file, or a name that can name no file.
+  bool NamesUsable();
+  // Refuses (with its box) a transmission file that is cut short, damaged, or built for another
+  // panel than the command line describes.
+  bool TransmissionFilesSound();
   struct Posted {
     int id;
     uint64_t run;  // the transfer run that posted it, 0 for the user's commands
@@ -96,6 +106,7 @@ class LoaderApp {
   std::atomic<bool> ended_{false};
   uint64_t run_ = 0;
   bool reopen_ = false;
+  std::string nameProblem_;
 
   std::mutex queueMutex_;
   std::condition_variable queueWake_;

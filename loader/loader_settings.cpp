@@ -122,6 +122,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         s.speedCode = (n == 1 || n == 2 || n == 4 || n == 5) ? n : 3;
       } else {
         *field = n;
+        if (body[0] == 'b') s.colourBitsGiven = true;
       }
     } else {
       warn(i);

@@ -19,6 +19,7 @@ struct LoaderSettings {
   int32_t width = 640;      // "/x"
   int32_t height = 400;     // "/y"
   int32_t colourBits = 1;   // "/b"
+  bool colourBitsGiven = false;  // "/b" was on the line: the file sent is checked against it
   int32_t systemSize = kSizeNotGiven;  // "/w"
   int32_t backupSize = kSizeNotGiven;  // "/v"
   // The transmission file (serial) or the local files quoted and separated by blanks (USB).

@@ -10,7 +10,7 @@
 
 #include "loader/loader_app.h"
 #include "loader/usb_session.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 #include "platform/serial/serial_port.h"
 
 namespace ferrandy {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstring>
 
@@ -35,6 +36,17 @@ SerialTransfer::~SerialTransfer() { CloseUploadFile(); }
 
 int SerialTransfer::Fail(int statusId) {
   ShowStatus(view_, statusId);
+  return -1;
+}
+
+int SerialTransfer::FailWithFile(int statusId, const std::string& why) {
+  std::string text = LoadLoaderString(statusId);
+  if (text.size() > 99) text.resize(99);
+  // The file and the system's reason after the text (the view takes the code page; the system
+  // named the file in UTF-8).
+  text += ": " + plat::StoredPath(why);
+  view_.SetItemText(kStatusLine, text);
+  view_.LogLine(text);
   return -1;
 }
 
@@ -265,7 +277,7 @@ int SerialTransfer::PrepareUserTransfer() {
   if (settings_.mode == kUpload) {
     if (status_.stored == 0) return Fail(376);
     int64_t free = GetDiskFree(settings_.fileList);
-    if (free < 0) return Fail(160);
+    if (free < 0) return FailWithFile(160, settings_.fileList + ": " + std::strerror(errno));
     int64_t existing = GetFileSizeByName(settings_.fileList);
     if (existing > 0) free -= existing;
     if (free < static_cast<int64_t>(status_.stored)) return Fail(378);
@@ -451,9 +463,15 @@ int SerialTransfer::HandleUploadBlock(int result, bool first) {
   if (number < expected_) return 7;  // a repeat: acknowledged and dropped
   if (number > expected_ || number > blocks_) return FailUpload(149);
   const size_t length = (number == blocks_ && lastBlock_ != 0) ? static_cast<size_t>(lastBlock_) : kBlockSize;
-  if (!upload_.write(block_ + 2, length)) return FailUpload(377);
+  if (!upload_.write(block_ + 2, length)) {
+    // The write's failure is kept, and the commit that is refused for it names file and reason.
+    auto kept = upload_.commit();
+    const std::string why = kept ? settings_.fileList + ": the file could not be written" : kept.error();
+    CloseUploadFile();
+    return FailWithFile(377, why);
+  }
   if (number == blocks_) {
-    if (!upload_.commit()) return Fail(377);
+    if (auto done = upload_.commit(); !done) return FailWithFile(377, done.error());
     return 9;
   }
   expected_ = number + 1;
@@ -466,7 +484,7 @@ int SerialTransfer::ReceiveFirstBlock() {
   CloseUploadFile();
   // The file list holds the name as the system gives it (UTF-8); the pending file takes the
   // programs' code-page form.
-  if (!upload_.begin(plat::StoredPath(settings_.fileList))) return Fail(160);
+  if (auto begun = upload_.begin(plat::StoredPath(settings_.fileList)); !begun) return FailWithFile(160, begun.error());
   ShowStatus(view_, 370);
   view_.StepProgress();
   return RequestUploadBlock(kCodeUpload, true);

@@ -66,6 +66,8 @@ class SerialTransfer {
   int EndTransfer();
 
   int Fail(int statusId);
+  // The same with the file and the system's reason after the status text.
+  int FailWithFile(int statusId, const std::string& why);
   // The status of a pause or a wait for CTS that did not end as planned: the lost port, a
   // stop request, else `otherwise`.
   int WaitFailure(int otherwise);

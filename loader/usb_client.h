@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "loader/usb_library.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 
 namespace ferrandy {
 

@@ -5,7 +5,7 @@
 //   editor/elements/  k<Name>Listing  (ControlListing, control_listing.h)
 //   editor/render/    k<Name>Face     (ControlFace, control_renderers.h)
 //   editor/doc/       k<Name>New      (NewControl, new_control.h)
-//   editor/properties k<Name>Kind     (ControlKind, control_kinds.h)
+//   editor/properties k<Name>Kind     (ControlKind, control_kind_rows.h)
 //   buildlib/screens  k<Name>Pob      (KindConverter, pob_converter.h)
 // Each floor lists its rows by expanding QX_CONTROL_KINDS with a macro of its own, so the order of
 // every floor's table is the order here and a kind without a row on a floor does not link.

@@ -57,6 +57,8 @@ inline constexpr size_t kStation = 36;
 inline constexpr size_t kStationSize = 4;
 inline constexpr size_t kDevice = 40;
 inline constexpr size_t kDeviceSize = 16;
+// A station and device pair standing alone (the lamps' devices): the device after the station.
+inline constexpr size_t kDeviceAfterStation = kDevice - kStation;
 // The filter text of an operation block (char[32]).
 inline constexpr size_t kFilterSize = 32;
 }  // namespace ctrl_block
@@ -79,6 +81,7 @@ inline constexpr size_t kPioOutput = 66;
 inline constexpr size_t kColorOn = 68;
 inline constexpr size_t kColorOff = 70;
 inline constexpr size_t kImage = 72;  // the phase the editor shows
+inline constexpr size_t kDataType = 74;  // 2 BCD: the build packs the writing values; the sheet leaves 0
 inline constexpr size_t kOperation = 78;
 inline constexpr size_t kSynchronize = 134;
 inline constexpr size_t kValueOn = 136;   // i32

@@ -1,5 +1,6 @@
 // Checks of binary replies ("eth" layout, and "cpu" replies turned into it).
 #include <algorithm>
+#include <cstring>
 
 #include "panellink/link_frames.h"
 
@@ -34,11 +35,12 @@ uint32_t ExpectedDataLength(uint8_t command, std::span<const uint8_t> request) {
 
 // Removes the byte at offset 2 of a "cpu" frame whose length L sits at 3-4, moving its bytes 3 to
 // L + 4 (and `extra` bytes beyond) down by one. False when the buffer does not hold them.
-bool DropLinkByte(std::span<uint8_t> frame, size_t extra) {
+[[gnu::access(read_write, 1, 2)]] bool DropLinkByte(uint8_t* data, int32_t length, size_t extra) {
+  const std::span<uint8_t> frame = Buffer(data, length);
   if (frame.size() < kHeadSize) return false;
   const size_t end = Le16(frame, 3) + 5 + extra;
   if (end > frame.size()) return false;
-  std::copy(frame.begin() + 3, frame.begin() + static_cast<std::ptrdiff_t>(end), frame.begin() + 2);
+  std::memmove(data + 2, data + 3, end - 3);
   return true;
 }
 
@@ -84,14 +86,14 @@ int32_t CheckCpu(uint8_t* replyData, int32_t replyLength, uint8_t* requestData, 
   const std::span<uint8_t> reply = Buffer(replyData, replyLength);
   const std::span<uint8_t> request = Buffer(requestData, requestLength);
   if (reply.size() >= 3 && (reply[2] == kAck || reply[2] == kNak)) {
-    if (!DropLinkByte(request, 0)) return QUELVO_BAD_FRAME;
+    if (!DropLinkByte(requestData, requestLength, 0)) return QUELVO_BAD_FRAME;
     if (reply.size() < kHeadSize) return QUELVO_BAD_FRAME;
     const size_t checkAt = Le16(reply, 3) + 5;
     if (checkAt >= reply.size()) return QUELVO_BAD_FRAME;
     if (reply[checkAt] != CheckByte(reply.subspan(3, checkAt - 3))) return QUELVO_BAD_FRAME;
     reply[1] = reply[2] == kAck ? 0 : kNakStatus;
     reply[0] = kReplyMark;
-    DropLinkByte(reply, 1);
+    DropLinkByte(replyData, replyLength, 1);
     --replyLength;
     --requestLength;
   }

@@ -1,5 +1,6 @@
 // Filling the data part of write requests from the runtime's words.
 #include <algorithm>
+#include <cstring>
 
 #include "panellink/link_frames.h"
 
@@ -99,8 +100,7 @@ int32_t FillCpu(uint8_t* data, int32_t capacity, const uint16_t* words) {
   const size_t a = FillChecked(request, words, 2);
   if (a == 0) return 0;
   // Insert the link byte at offset 2 and close the frame with its check byte.
-  std::copy_backward(request.begin() + 2, request.begin() + static_cast<std::ptrdiff_t>(a),
-                     request.begin() + static_cast<std::ptrdiff_t>(a) + 1);
+  std::memmove(data + 3, data + 2, a - 2);
   request[2] = kCpuLinkByte;
   request[a + 1] = CheckByte(request.subspan(3, a - 2));
   return static_cast<int32_t>(a + 2);

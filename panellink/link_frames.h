@@ -1,7 +1,9 @@
 #pragma once
 // The link-frame routines behind the exports of libquelvo.so. Each takes the same arguments as its
 // export; the exports only forward to them. Every frame is handled as a span over the caller's
-// buffer and its length, so no routine reads or writes outside it.
+// buffer and its length, so no routine reads or writes outside it. The routines that move bytes
+// inside a caller's buffer declare the buffer's length (access attributes): the fortified copies
+// of the run build check each move against it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,6 +38,7 @@ int32_t ReadEth(void* handle, uint8_t* buffer, int32_t capacity, int32_t argumen
 // Checks of a reply against its request.
 int32_t CheckCmp(uint8_t* reply, int32_t replyLength, uint8_t* request, int32_t requestLength, uint16_t* words,
                  int32_t wordCapacity, const QUELVO_SERVICES* services);
+[[gnu::access(read_write, 1, 2), gnu::access(read_write, 3, 4)]]
 int32_t CheckCpu(uint8_t* reply, int32_t replyLength, uint8_t* request, int32_t requestLength, uint16_t* words,
                  int32_t wordCapacity, char* errorText, const QUELVO_SERVICES* services);
 int32_t CheckEth(uint8_t* reply, int32_t replyLength, uint8_t* request, int32_t requestLength, uint16_t* words,
@@ -47,7 +50,7 @@ int32_t LengthCmp(const uint8_t* frame, int32_t length);
 
 // Filling of write requests.
 int32_t FillCmp(uint8_t* field, int32_t length, const uint16_t* words, const QUELVO_SERVICES* services);
-int32_t FillCpu(uint8_t* request, int32_t capacity, const uint16_t* words);
+[[gnu::access(read_write, 1, 2)]] int32_t FillCpu(uint8_t* request, int32_t capacity, const uint16_t* words);
 int32_t FillEth(uint8_t* request, int32_t capacity, const uint16_t* words);
 
 }  // namespace quelvo

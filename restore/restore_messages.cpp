@@ -46,6 +46,8 @@ const StateText& OfState(int state) {
 
 }  // namespace
 
+std::string RestoreErrorText(uint8_t error) { return ErrorText(error); }
+
 std::string ComposeRestoreMessage(int result, int state, uint8_t error, const std::string& name) {
   const StateText& st = OfState(state);
   if (result == 1) return std::string(st.kind) + name + "." + st.earlier;

@@ -21,4 +21,8 @@ enum RunState : int {
 // the file named name and the error byte.
 std::string ComposeRestoreMessage(int result, int state, uint8_t error, const std::string& name);
 
+// The error text of an error byte's kind nibble ("converting error occurred.", ...); empty for
+// none.
+std::string RestoreErrorText(uint8_t error);
+
 }  // namespace draxel

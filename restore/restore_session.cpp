@@ -11,6 +11,7 @@
 #include "platform/base/input_limits.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace draxel {
 
@@ -413,12 +414,22 @@ int RestoreSession::Single(INFO* info) {
   if (info->colorBits == 1) s.mono = info->width == 640 ? kMono640 : kMonoOther;
 
   plat::Bytes in;
-  if (ReadWhole(plat::NativePath(source), in)) {
-    SetField(info->message, sizeof info->message, "Failed to read file[" + source + "].\r\n");
+  const std::string native = plat::NativePath(source);
+  if (int k = ReadWhole(native, in)) {
+    // The system's reason after the text: nothing there, something that is no file, or refused.
+    std::string why = plat::ReadRefusal(native, plat::InputLimit(plat::InputKind::EarlierFile));
+    if (why.empty()) why = k == 1 ? (plat::PathExists(native) ? "not a plain file" : "no such file") : "cannot be read";
+    SetField(info->message, sizeof info->message, "Failed to read file[" + source + "]. " + why + "\r\n");
     return 0;
   }
   FileResult out = ConvertEarlierFile(kind, in, s);
-  if (out.error) return 0;
+  if (out.error) {
+    // A file that does not convert is named with what went wrong, never left without a word.
+    std::string why = RestoreErrorText(out.error);
+    if (why.empty()) why = RestoreErrorText(0x70);
+    SetField(info->message, sizeof info->message, "Failed to convert file[" + source + "]. " + why + "\r\n");
+    return 0;
+  }
   if (WriteWhole(plat::NativePath(target), out.bytes)) {
     SetField(info->message, sizeof info->message, "Failed to write file[" + target + "].\r\n");
     return 0;

@@ -54,6 +54,15 @@ void CopyPath(char* dest, const std::string& path) {
   dest[n] = '\0';
 }
 
+// Copies the paths into `names`, which holds `capacity` of them. The access attribute gives the
+// fortified copies of the run build the buffer's length to check each copy against; kept out of
+// line, so that the length stays known where the copies are.
+[[gnu::access(write_only, 1, 3), gnu::noinline]] void CopyPaths(char (*names)[TORNEL_PATH_SIZE],
+                                                              const std::vector<std::string>& paths,
+                                                              int16_t capacity) {
+  for (size_t i = 0; i < paths.size() && i < size_t(capacity); ++i) CopyPath(names[i], paths[i]);
+}
+
 // An asynchronous transfer that failed: the reason and the error for the caller, and errno.
 int32_t AsyncFailed(int32_t* reason, int32_t* error, int32_t why, int e) {
   *reason = why;
@@ -223,15 +232,16 @@ int32_t Library::GetDeviceNameList(char (*names)[TORNEL_PATH_SIZE], int16_t* cou
     return 0;
   }
   *count = 0;
-  std::vector<std::string> paths = ListPanels();
-  for (const auto& p : paths) {
-    if (*count >= capacity) break;
+  std::vector<std::string> usable;
+  for (const auto& p : ListPanels()) {
+    if (usable.size() >= size_t(std::max<int16_t>(capacity, 0))) break;
     int32_t h = OpenPath(p, kRead | kWrite, kShareDelete);
     if (h == TORNEL_INVALID_HANDLE) continue;
     Close(h);
-    CopyPath(names[*count], p);
-    ++*count;
+    usable.push_back(p);
   }
+  if (!usable.empty()) CopyPaths(names, usable, capacity);
+  *count = static_cast<int16_t>(usable.size());
   return 1;
 }
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "buildlib/compiler/common/code_area.h"
-#include "buildlib/compiler/common/messages.h"
+#include "buildlib/compiler/common/compiler_messages.h"
 #include "buildlib/compiler/common/name_index.h"
 #include "buildlib/compiler/common/node.h"
 #include "buildlib/compiler/common/parse_budget.h"
@@ -79,7 +79,7 @@ struct VariablePac {
   std::string name;          // as written, without the type suffix
   uint8_t typeByte = 0;      // bits 0-2 type (4-7 arrays), bit 6 global, bit 7 backup
   uint16_t number = 0;
-  uint16_t stringLength = 20;
+  uint16_t stringLength = 0;  // string variables: 20 unless declared; 0 for the others
   uint16_t dimCount = 0;
   std::array<uint16_t, 10> dims{};
   uint16_t cls = 0;          // 0 local, 1 static, 2 global, 4 backup

@@ -21,7 +21,7 @@
 
 #include "buildlib/compiler/common/builtin_row.h"
 #include "buildlib/compiler/common/code_area.h"
-#include "buildlib/compiler/common/messages.h"
+#include "buildlib/compiler/common/compiler_messages.h"
 #include "buildlib/compiler/common/name_index.h"
 #include "buildlib/compiler/common/node.h"
 #include "buildlib/compiler/common/parse_budget.h"
@@ -35,6 +35,10 @@ class BuildSession;
 }
 
 namespace kiltrum::compiler {
+
+// Appends a program's image and pad zero bytes to a section. The section's storage grows by at
+// least half of what it holds, so a screen of many programs is appended in linear time.
+void AppendCodeImage(plat::Bytes& to, std::span<const uint8_t> image, uint32_t pad);
 
 // Compile mode bits.
 enum : uint16_t {

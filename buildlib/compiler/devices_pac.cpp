@@ -24,7 +24,7 @@ char At(const std::string& s, size_t i) { return i < s.size() ? s[i] : '\0'; }
 bool OneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
 // The device record stores 19 characters of a name.
-constexpr size_t kDeviceNameMax = 19;
+constexpr size_t kDeviceNameMax = kFirstGenerationDeviceTextMax;
 
 // Declares the devices of a run for the expansion: every device is one word, read and cyclic
 // (CYCLIC), a half of a 32-bit pair (CYCLIC2) or written (a plain run).
@@ -392,16 +392,8 @@ int16_t CompilerPac::DeclareControlDevicePac(const std::string& part, ControlDev
   int check = 1;
   if (checkDevice) {
     check = checkDevice(plcType_, full);
-  } else {
-    char buf[32] = {};
-    if (upper.size() > 16) {
-      check = -1;
-    } else {
-      std::memcpy(buf, upper.data(), upper.size());
-      if (CheckPlcDeviceName(build_, plcType_, buf) != 0) check = -1;
-      full = station + "~" + std::string(buf, strnlen(buf, 16));
-      if (check > 0 && CheckStationNumber(plcType_, full) < 0) check = 0;
-    }
+  } else if (!NormaliseControlDevice(build_, plcType_, full)) {
+    check = -1;
   }
   if (check <= 0 || full.size() > kDeviceNameMax) {
     Report(35);

@@ -194,29 +194,21 @@ void CompilerPob::DeclareCyclicDevicePob(DeclarationRecord& record, uint32_t cou
 
 bool CompilerPob::NormaliseDevice(std::string& text) {
   const int16_t type = connection_[0];
-  size_t tilde = text.find('~');
-  if (tilde == std::string::npos) return false;
-  std::string station = text.substr(0, tilde);
-  std::string part = text.substr(tilde + 1);
-  for (size_t i = 0; i < part.size(); i += plat::CharLength(part, i)) {
-    unsigned char ch = static_cast<unsigned char>(part[i]);
-    bool keep = KeepsLetterCase(type) && (i == 0 || (i == 1 && part[1] == 'i'));
-    if (ch < 0x80 && !keep) part[i] = static_cast<char>(std::toupper(ch));
-  }
-  std::string full = station + "~" + part;
   if (checkDevice) {
+    size_t tilde = text.find('~');
+    if (tilde == std::string::npos) return false;
+    std::string part = text.substr(tilde + 1);
+    for (size_t i = 0; i < part.size(); i += plat::CharLength(part, i)) {
+      unsigned char ch = static_cast<unsigned char>(part[i]);
+      bool keep = KeepsLetterCase(type) && (i == 0 || (i == 1 && part[1] == 'i'));
+      if (ch < 0x80 && !keep) part[i] = static_cast<char>(std::toupper(ch));
+    }
+    std::string full = text.substr(0, tilde) + "~" + part;
     if (!checkDevice(type, full)) return false;
     text = full;
     return true;
   }
-  if (part.size() > 16) return false;
-  char buf[32] = {};
-  std::memcpy(buf, part.data(), part.size());
-  if (CheckPlcDeviceName(build_, type, buf) != 0) return false;
-  full = station + "~" + std::string(buf, strnlen(buf, 16));
-  if (CheckStationNumber(type, full) < 0) return false;
-  text = full;
-  return true;
+  return NormaliseControlDevice(build_, type, text);
 }
 
 int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDeviceReference& ref) {

@@ -222,15 +222,19 @@ int16_t CompilerPob::ResultFromSeverity() const {
   return 0;
 }
 
+void AppendCodeImage(plat::Bytes& to, std::span<const uint8_t> image, uint32_t pad) {
+  const size_t need = to.size() + image.size() + pad;
+  if (need > to.capacity()) to.reserve(std::max(need, to.capacity() + to.capacity() / 2));
+  to.insert(to.end(), image.begin(), image.end());
+  to.insert(to.end(), pad, 0);
+}
+
 void CompilerPob::AppendImage(plat::Bytes& to, uint32_t& base) {
   // The image is padded to whole words and appended in one allocation at most; the code area
   // keeps its storage for the next program.
   const uint32_t len = code_.Position();
   const uint32_t pad = len % 4 == 2 ? 2 : 0;
-  const plat::Bytes& img = code_.bytes();
-  to.reserve(to.size() + len + pad);
-  to.insert(to.end(), img.begin(), img.end());
-  to.insert(to.end(), pad, 0);
+  AppendCodeImage(to, code_.bytes(), pad);
   base += len + pad;
 }
 

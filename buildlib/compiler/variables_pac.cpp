@@ -109,6 +109,7 @@ Node* CompilerPac::ResolveVariablePac(Node* name, Node* indices) {
     auto v = std::make_unique<VariablePac>();
     v->name = name->text;
     v->typeByte = code;
+    if (v->BaseType() == kTypeString) v->stringLength = 20;
     switch (declClass_) {
       case kDeclLocal:
         v->cls = kVarLocal;

@@ -207,6 +207,19 @@ std::optional<int16_t> ReplayCurrentBuild(BuildSession& session, uint64_t record
 
 void StoreBuildStamp(BuildSession& session, BuildStamp& stamp, uint64_t records, int16_t result,
                      std::vector<FileState> files) {
+  if (session.holdTransmission) {
+    // The transmission file was held for the caller, which puts it in place: until it tells of
+    // that (KeepBuildOutputs), no file under the name answers for this build, so that a caller that
+    // failed to put it there finds the next build made anew rather than kept.
+    const auto transmission =
+        MakeFilePath(session, session.IsPacModel() ? int16_t(kKindYp3) : int16_t(kKindYp5));
+    for (FileState& f : files)
+      if (transmission && f.path == *transmission) {
+        f.exists = true;
+        f.size = -1;
+        f.digested = false;
+      }
+  }
   stamp.records = records;
   stamp.result = result;
   stamp.rotationBase = session.project->rotationBase;

@@ -40,12 +40,24 @@ std::optional<int16_t> YraSteps::Step() {
       stage_ = stage_ == Stage::kDriver ? Stage::kMember : stage_ == Stage::kMember ? Stage::kGraphics : Stage::kFile;
       return std::nullopt;
     }
-    case Stage::kFile:
-      if (BeginYp5File(s, b_.sections, file_) != 0) return FileFailed();
+    case Stage::kFile: {
+      std::string why;
+      if (s.holdTransmission) {
+        // The caller finishes the file: it takes the bytes and puts the whole file in place.
+        // The sections are emptied into the file, which the session then keeps as it is.
+        auto held = WriteTransmissionFile(s, kKindYp5, TakeYp5File(s, b_.sections));
+        if (!held) return FileFailed(held.error());
+        stage_ = Stage::kMemory;
+        return std::nullopt;
+      }
+      if (BeginYp5File(s, b_.sections, file_, &why) != 0) return FileFailed(why);
+      // The sections are in the file: nothing after this reads them.
+      for (plat::Bytes& section : b_.sections) plat::Bytes().swap(section);
       stage_ = Stage::kFileInPlace;
       return std::nullopt;
+    }
     case Stage::kFileInPlace:
-      if (!file_.commit()) return FileFailed();
+      if (auto put = file_.commit(); !put) return FileFailed(put.error());
       stage_ = Stage::kMemory;
       return std::nullopt;
     case Stage::kMemory: {
@@ -54,6 +66,7 @@ std::optional<int16_t> YraSteps::Step() {
         running_ = kStepWarnings;
       } else if (r < 0) {
         running_ = r;
+        s.heldTransmission.reset();
         DeleteKindFile(s, kKindYp5);
       }
       stage_ = Stage::kOver;
@@ -65,12 +78,15 @@ std::optional<int16_t> YraSteps::Step() {
   return running_;
 }
 
-int16_t YraSteps::FileFailed() {
+int16_t YraSteps::FileFailed(const std::string& why) {
   BuildSession& s = b_.session;
   file_.discard();
+  s.heldTransmission.reset();
   auto path = MakeFilePath(s, kKindYp5);
-  s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
-  DeleteKindFile(s, kKindYp5);
+  s.LogF("Cannot write the transmission file[%s]. %s\n", path ? path->c_str() : "", why.c_str());
+  // What stands at the name and is no file the build replaces (a read-only file, a pipe, a
+  // device, a link to one) is left as it is; an old file of the project's own goes.
+  if (!path || !TransmissionNameRefused(*path)) DeleteKindFile(s, kKindYp5);
   running_ = kStepFailed;
   stage_ = Stage::kOver;
   return running_;

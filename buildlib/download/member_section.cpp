@@ -502,15 +502,15 @@ int16_t BuildMemberSection(YraBuild& b) {
   DeleteKindFile(s, kKindFsb);
   DeleteKindFile(s, kKindEnt);
   if (!WriteKindFile(s, kKindEnt, nullptr, b.sections[2], 1)) {
-    s.Log("Cannot write the member cache file.\n");
+    s.LogF("Cannot write the member cache file. %s\n", s.writeFailure.c_str());
     return kStepFailed;
   }
   if (WriteUsedMemberList(s, b.used) != 0) {
-    s.Log("Cannot write the used-member list.\n");
+    s.LogF("Cannot write the used-member list. %s\n", s.writeFailure.c_str());
     return kStepFailed;
   }
   if (!WriteKindFile(s, kKindFsb, nullptr, EncodeMemberLists(b.used), 1)) {
-    s.Log("Cannot write the member list cache file.\n");
+    s.LogF("Cannot write the member list cache file. %s\n", s.writeFailure.c_str());
     return kStepFailed;
   }
   // Without its record the cache is simply made again by the next build.

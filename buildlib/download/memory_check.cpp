@@ -92,7 +92,7 @@ int16_t CheckMemory(YraBuild& b) {
   rows.reserve(b.screenTable.size());
   for (const ScreenRow& r : b.screenTable) rows.push_back({r.name, r.a, r.b});
   if (WriteMemoryReport(s, rows, system, b.counters.backupUsed) != 0) {
-    s.Log("Cannot write the memory report.\n");
+    s.LogF("Cannot write the memory report. %s\n", s.writeFailure.c_str());
     return kStepFailed;
   }
   if (system > kSystemMemoryLimit) {

@@ -85,11 +85,20 @@ int16_t WriteMemoryReport(const BuildSession& session, std::span<const MemoryRep
                           uint32_t systemMemory, uint32_t backupUsed) {
   auto path = MakeFilePath(session, kKindYp5);
   if (!path) return -1;
-  auto status = plat::GetFileStatus(*path);
-  if (!status || !plat::IsFile(*path)) return -1;
+  // The data size is the transmission file's: held for the caller, or as it stands on the disk.
+  uint64_t size = 0;
+  if (session.holdTransmission && session.heldTransmission) {
+    size = session.heldTransmission->size();
+  } else {
+    auto status = plat::GetFileStatus(*path);
+    if (!status || !plat::IsFile(*path)) {
+      session.writeFailure = plat::ResolvePath(*path) + ": the transmission file it reports on is not there";
+      return -1;
+    }
+    size = static_cast<uint64_t>(status->size);
+  }
   std::string name = session.project && session.project->projectName ? session.project->projectName : "";
-  std::string text = FormatMemoryReport(name, static_cast<uint32_t>(status->size), systemMemory,
-                                        backupUsed, rows);
+  std::string text = FormatMemoryReport(name, static_cast<uint32_t>(size), systemMemory, backupUsed, rows);
   const auto* b = reinterpret_cast<const uint8_t*>(text.data());
   return WriteKindFile(session, kKindMem, nullptr, {b, text.size()}, 2) ? 0 : -1;
 }

@@ -956,11 +956,11 @@ int16_t Linker::Finish() {
     if (b_.devices.kindCount[size_t(k)] != 0 || k == kDevHst) FinishDeviceTable(b_, k);
   b_.sections[3] = std::move(code_);
   if (WritePlcDeviceList(s_, b_.devices.deviceUses) != 0) {
-    s_.Log("Cannot write the PLC device list.\n");
+    s_.LogF("Cannot write the PLC device list. %s\n", s_.writeFailure.c_str());
     return kStepFailed;
   }
   if (!WriteKindFile(s_, kKindDeviceData, nullptr, b_.devices.deviceUses, 1)) {
-    s_.Log("Cannot write the device data file.\n");
+    s_.LogF("Cannot write the device data file. %s\n", s_.writeFailure.c_str());
     return kStepFailed;
   }
   return result_;

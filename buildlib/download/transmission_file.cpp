@@ -4,45 +4,11 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
+#include "model/transmission_check.h"
 
 namespace kiltrum {
 
 namespace {
-
-// Calls f with every 16-bit word of the section in the panel's byte order.
-template <typename F>
-void ForEachWord(std::span<const uint8_t> s, plat::Endian panel, F f) {
-  const uint8_t* p = s.data();
-  const size_t n = s.size();
-  size_t i = 0;
-  if (panel == plat::Endian::Little) {
-    for (; i + 1 < n; i += 2) f(uint16_t(p[i] | p[i + 1] << 8));
-  } else {
-    for (; i + 1 < n; i += 2) f(uint16_t(p[i] << 8 | p[i + 1]));
-  }
-  if (i < n) {
-    const uint8_t last[2] = {p[i], 0};
-    f(plat::LoadU16(last, panel));
-  }
-}
-
-// The eight shift steps of the check code for every value of the low byte: the steps are linear,
-// so eight steps on a word equal (word >> 8) ^ kCheckSteps[word & 0xFF].
-constexpr std::array<uint16_t, 256> MakeCheckSteps() {
-  std::array<uint16_t, 256> t{};
-  for (unsigned b = 0; b < 256; ++b) {
-    uint16_t code = uint16_t(b);
-    for (int step = 0; step < 8; ++step) {
-      const bool out = code & 1;
-      code = uint16_t(code >> 1);
-      if (out) code ^= 0xA001;
-    }
-    t[b] = code;
-  }
-  return t;
-}
-
-constexpr std::array<uint16_t, 256> kCheckSteps = MakeCheckSteps();
 
 Yp5DirectoryEntry EntryOf(std::span<const uint8_t> s, uint32_t offset, plat::Endian panel) {
   Yp5DirectoryEntry e;
@@ -57,19 +23,11 @@ Yp5DirectoryEntry EntryOf(std::span<const uint8_t> s, uint32_t offset, plat::End
 }  // namespace
 
 uint16_t SectionWordSum(std::span<const uint8_t> section, plat::Endian panel) {
-  uint16_t sum = 0;
-  ForEachWord(section, panel, [&](uint16_t w) { sum = static_cast<uint16_t>(sum + w); });
-  return sum;
+  return TransmissionWordSum(section, panel == plat::Endian::Little);
 }
 
 uint16_t SectionCheckCode(std::span<const uint8_t> section, plat::Endian panel) {
-  uint16_t code = 0;
-  // Eight steps per 16-bit word: the panel's own check works this way.
-  ForEachWord(section, panel, [&](uint16_t w) {
-    code ^= w;
-    code = uint16_t((code >> 8) ^ kCheckSteps[code & 0xFF]);
-  });
-  return code;
+  return TransmissionCheckCode(section, panel == plat::Endian::Little);
 }
 
 plat::Bytes EncodeYp5Head(std::string_view comment,
@@ -114,7 +72,8 @@ plat::Result<Yp5Layout> DecodeYp5(std::span<const uint8_t> file, plat::Endian pa
 
 namespace {
 
-plat::Bytes EncodeYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections) {
+// The file's head, in a buffer with room for the sections behind it.
+plat::Bytes Yp5HeadWithRoom(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections) {
   const plat::Endian panel =
       session.IsLittleEndianModel() ? plat::Endian::Little : plat::Endian::Big;
   const char* comment = session.project && session.project->comment ? session.project->comment : "";
@@ -122,20 +81,44 @@ plat::Bytes EncodeYp5File(const BuildSession& session, const std::array<plat::By
   size_t total = file.size();
   for (const plat::Bytes& s : sections) total += s.size();
   file.reserve(total);
-  for (const plat::Bytes& s : sections) file.insert(file.end(), s.begin(), s.end());
   return file;
 }
 
 }  // namespace
 
+plat::Bytes EncodeYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections) {
+  plat::Bytes file = Yp5HeadWithRoom(session, sections);
+  for (const plat::Bytes& s : sections) file.insert(file.end(), s.begin(), s.end());
+  return file;
+}
+
+plat::Bytes TakeYp5File(const BuildSession& session, std::array<plat::Bytes, kYp5SectionCount>& sections) {
+  plat::Bytes file = Yp5HeadWithRoom(session, sections);
+  // Each section goes as soon as it is in the file: the sections and the whole file are not
+  // held at once.
+  for (plat::Bytes& s : sections) {
+    file.insert(file.end(), s.begin(), s.end());
+    plat::Bytes().swap(s);
+  }
+  return file;
+}
+
 int16_t WriteYp5File(const BuildSession& session,
                      const std::array<plat::Bytes, kYp5SectionCount>& sections) {
-  return WriteKindFile(session, kKindYp5, nullptr, EncodeYp5File(session, sections), 1) ? 0 : -1;
+  return WriteTransmissionFile(session, kKindYp5, EncodeYp5File(session, sections)) ? 0 : -1;
 }
 
 int16_t BeginYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections,
-                     plat::PendingFile& file) {
-  return BeginTransmissionFile(session, EncodeYp5File(session, sections), file) ? 0 : -1;
+                     plat::PendingFile& file, std::string* why) {
+  // The head and the sections are written one after the other: the file's bytes are never
+  // gathered in one more buffer.
+  const plat::Endian panel =
+      session.IsLittleEndianModel() ? plat::Endian::Little : plat::Endian::Big;
+  const char* comment = session.project && session.project->comment ? session.project->comment : "";
+  const plat::Bytes head = EncodeYp5Head(comment, sections, panel);
+  const std::array<std::span<const uint8_t>, 1 + kYp5SectionCount> pieces{head, sections[0], sections[1],
+                                                                         sections[2], sections[3]};
+  return BeginTransmissionFile(session, pieces, file, why) ? 0 : -1;
 }
 
 }  // namespace kiltrum

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/base/bytes.h"
@@ -54,6 +55,10 @@ int16_t WriteYp5File(const BuildSession& session,
 // when its bytes are written and the sync has started, and file is then committed to put it in
 // place; -1 when it cannot be written.
 int16_t BeginYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections,
-                     plat::PendingFile& file);
+                     plat::PendingFile& file, std::string* why = nullptr);
+// The bytes of the whole file.
+plat::Bytes EncodeYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections);
+// The same bytes, made from sections that are emptied as they go into the file.
+plat::Bytes TakeYp5File(const BuildSession& session, std::array<plat::Bytes, kYp5SectionCount>& sections);
 
 }  // namespace kiltrum

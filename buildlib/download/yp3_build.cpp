@@ -64,7 +64,7 @@ int16_t EstimateMemoryPac(Yp3Build& b) {
   const uint32_t memory = ComputeSystemMemoryPac(b.counters, b.memoryTable);
   std::vector<MemoryReportRow> rows;
   for (const Gen1MemoryRow& r : b.memoryTable) rows.push_back({r.name, r.sizeA, r.sizeB});
-  auto image = ReadKindFile(s, kKindYp3, nullptr);
+  auto image = ReadTransmissionFile(s, kKindYp3);
   if (!image) {
     s.Log("Cannot read the transmission file for the memory report.\n");
     return kGen1Failed;
@@ -72,7 +72,7 @@ int16_t EstimateMemoryPac(Yp3Build& b) {
   const std::string text = FormatMemoryReport(s.project->projectName, uint32_t(image->size()), memory, 0, rows);
   if (!WriteKindFile(s, kKindMem3, nullptr, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 2)) {
     auto path = MakeFilePath(s, kKindMem3);
-    s.LogF("Cannot write the memory report[%s].\n", path ? path->c_str() : "");
+    s.LogF("Cannot write the memory report[%s]. %s\n", path ? path->c_str() : "", s.writeFailure.c_str());
     return kGen1Failed;
   }
   if (memory > kSystemMemoryLimit) {
@@ -96,10 +96,13 @@ int16_t RunYp3Build(Yp3Build& b) {
     }
   }
   if (go) {
-    if (WriteYp3File(s, b.sections) != 0) {
+    std::string why;
+    if (WriteYp3File(s, b.sections, &why) != 0) {
       auto path = MakeFilePath(s, kKindYp3);
-      s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
-      DeleteKindFile(s, kKindYp3);
+      s.LogF("Cannot write the transmission file[%s]. %s\n", path ? path->c_str() : "", why.c_str());
+      // Something at the name that the build does not replace stays; an old file of the project's goes.
+      s.heldTransmission.reset();
+      if (!path || !TransmissionNameRefused(*path)) DeleteKindFile(s, kKindYp3);
       last = kGen1Failed;
       go = false;
     } else {
@@ -110,6 +113,7 @@ int16_t RunYp3Build(Yp3Build& b) {
   if (go) {
     const int16_t r = EstimateMemoryPac(b);
     if (r == kGen1Failed) {
+      s.heldTransmission.reset();
       DeleteKindFile(s, kKindYp3);
       written = false;
       last = r;

@@ -142,9 +142,10 @@ int16_t BuildDriverSectionPac(Yp3Build& b);
 int16_t BuildMemberSectionPac(Yp3Build& b);
 int16_t BuildSystemSectionPac(Yp3Build& b);
 // Writes the ".YP3" of the session's project from the sections (title from the project comment,
-// mapped to the local double-byte layout). 0, or -1 when the file cannot be written.
+// mapped to the local double-byte layout). 0, or -1 when the file cannot be written (why: the
+// file's path and the system's reason).
 int16_t WriteYp3File(const BuildSession& session,
-                     const std::array<plat::Bytes, kYp3SectionCount>& sections);
+                     const std::array<plat::Bytes, kYp3SectionCount>& sections, std::string* why = nullptr);
 // Memory estimate and ".MEM"; 0, -3 (above 256 KB) or -1.
 int16_t EstimateMemoryPac(Yp3Build& b);
 // Information lines about the new ".YP3" against the project folder's copy.

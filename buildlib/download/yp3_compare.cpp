@@ -240,9 +240,9 @@ uint32_t CompareYp3Images(plat::Bytes reference, std::span<const uint8_t> fresh,
 
 void CompareWithReferenceYp3(Yp3Build& b) {
   BuildSession& s = b.session;
-  if (AccessKindFile(s, kKindYp3Reference) != 0 || AccessKindFile(s, kKindYp3) != 0) return;
+  if (AccessKindFile(s, kKindYp3Reference) != 0 || (!s.holdTransmission && AccessKindFile(s, kKindYp3) != 0)) return;
   auto reference = ReadKindFile(s, kKindYp3Reference, nullptr);
-  auto fresh = ReadKindFile(s, kKindYp3, nullptr);
+  auto fresh = ReadTransmissionFile(s, kKindYp3);
   if (!reference || !fresh) return;
   const MKC_PROJ* p = s.project;
   if (fresh->size() > reference->size()) {

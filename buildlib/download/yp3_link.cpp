@@ -364,13 +364,13 @@ int16_t LinkScreensPac(Yp3Build& b) {
   section.insert(section.end(), blocks.begin(), blocks.end());
   b.sections[3] = std::move(section);
   if (WritePlcDeviceList(s, b.comm.deviceTable) != 0) {
-    s.Log("Cannot write the PLC device list.\n");
+    s.LogF("Cannot write the PLC device list. %s\n", s.writeFailure.c_str());
     ReleaseLink(b);
     return kGen1Failed;
   }
   if (!WriteKindFile(s, kKindDt4, nullptr, b.comm.deviceTable, 1)) {
     auto path = MakeFilePath(s, kKindDt4);
-    s.LogF("Cannot write the device table[%s].\n", path ? path->c_str() : "");
+    s.LogF("Cannot write the device table[%s]. %s\n", path ? path->c_str() : "", s.writeFailure.c_str());
     ReleaseLink(b);
     return kGen1Failed;
   }

@@ -177,12 +177,12 @@ int16_t BuildMemberSectionPac(Yp3Build& b) {
   svc.WriteSrvFile();
   for (const NumberedName& e : b.textures) {
     if (svc.WriteFigFile(e.name) != 0) {
-      s.LogF("Cannot write the work file of Texture[%s].\n", e.name.c_str());
+      s.LogF("Cannot write the work file of Texture[%s]. %s\n", e.name.c_str(), s.writeFailure.c_str());
       return kGen1Failed;
     }
   }
   if (svc.WriteChrFile() != 0) {
-    s.Log("Cannot write the text work file.\n");
+    s.LogF("Cannot write the text work file. %s\n", s.writeFailure.c_str());
     return kGen1Failed;
   }
 
@@ -297,7 +297,7 @@ int16_t BuildMemberSectionPac(Yp3Build& b) {
   if (!WriteKindFile(s, kKindEn3, nullptr, b.sections[2], 1) ||
       !WriteKindFile(s, kKindFsb3, nullptr, fsb.data(), 1) ||
       WriteUsedMemberList(s, ToUsedLists(b)) != 0) {
-    s.Log("Cannot write the member files of the project.\n");
+    s.LogF("Cannot write the member files of the project. %s\n", s.writeFailure.c_str());
     return kGen1Failed;
   }
   return kGen1Done;

@@ -8,15 +8,17 @@
 namespace kiltrum {
 
 int16_t WriteYp3File(const BuildSession& session,
-                     const std::array<plat::Bytes, kYp3SectionCount>& sections) {
+                     const std::array<plat::Bytes, kYp3SectionCount>& sections, std::string* why) {
   std::string title;
   if (session.project && session.project->comment) {
     title = session.project->comment;
     if (title.size() > kYp3TitleSize) title.resize(kYp3TitleSize);
     session.MapDbcsToLocal(title.data(), uint16_t(title.size()));
   }
-  const plat::Bytes image = EncodeYp3(title, sections);
-  return WriteKindFile(session, kKindYp3, nullptr, image, 1) ? 0 : -1;
+  // A held file keeps the image itself rather than a copy of it.
+  auto written = WriteTransmissionFile(session, kKindYp3, EncodeYp3(title, sections));
+  if (!written && why) *why = written.error();
+  return written ? 0 : -1;
 }
 
 }  // namespace kiltrum

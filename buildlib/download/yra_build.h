@@ -156,7 +156,7 @@ class YraSteps {
  private:
   enum class Stage { kLink, kDriver, kMember, kGraphics, kFile, kFileInPlace, kMemory, kOver };
   // The transmission file could not be written: the log line, no file, a failed build.
-  int16_t FileFailed();
+  int16_t FileFailed(const std::string& why);
   YraBuild& b_;
   ScreenLink link_;
   Stage stage_ = Stage::kLink;

@@ -237,6 +237,7 @@ void BuildSession::BeginScreenCall(const char* padPath) {
 }
 
 void BuildSession::BeginProjectCall() {
+  heldTransmission.reset();
   if (runInProgress) return;
   ForgetRun();
 }

@@ -166,6 +166,16 @@ class BuildSession {
   // status in this call is the one it was read with; they stay kept for the packer.
   const plat::Bytes* ReadThisRun(const std::string& path) const;
 
+  // Set by a caller that finishes the transmission file itself (it packs the project behind it):
+  // the download data build then leaves the file's bytes here instead of putting a file in place,
+  // so that no file of the name ever holds the data without what follows it. The bytes of the
+  // last build stay until the caller takes them or another project build begins.
+  bool holdTransmission = false;
+  // Why the last WriteKindFile that failed did (the file's path and the system's reason), for the
+  // build's message.
+  mutable std::string writeFailure;
+  mutable std::optional<plat::Bytes> heldTransmission;
+
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;
   uint16_t plcVariant = 0;

@@ -341,11 +341,22 @@ std::optional<KindFileHead> ReadKindFileHeadAndTime(const BuildSession& s, int16
   return out;
 }
 
+namespace {
+
+// Notes why a write failed, for the caller's message.
+bool WriteFailed(const BuildSession& s, std::string why) {
+  s.writeFailure = std::move(why);
+  return false;
+}
+
+}  // namespace
+
 bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
                    std::span<const uint8_t> bytes, int16_t mode) {
-  if (mode < 1 || mode > 4) return false;
+  s.writeFailure.clear();
+  if (mode < 1 || mode > 4) return WriteFailed(s, "no such way of writing");
   auto path = MakeFilePath(s, kind, name);
-  if (!path || path->empty()) return false;
+  if (!path || path->empty()) return WriteFailed(s, "the project's folders and names make no path for it");
   // Modes 2 and 3 write text lines with CR LF ends; 1 and 4 the bytes as they are.
   plat::Bytes lines;
   if (mode == 2 || mode == 3) {
@@ -367,9 +378,12 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
     const Folder folder = FolderOfKind(kind);
     NoteWritten(s, *path);
     const bool transmission = kind == kKindYp5 || kind == kKindYp6 || kind == kKindFirstGenerationYp3;
-    if (transmission || (folder != Folder::Output && folder != Folder::Work)) return bool(plat::SaveFile(*path, out));
+    if (transmission || (folder != Folder::Output && folder != Folder::Work)) {
+      auto saved = plat::SaveFile(*path, out);
+      return saved ? true : WriteFailed(s, saved.error());
+    }
     plat::WrittenStatus written;
-    if (!plat::WriteInPlace(*path, out, &written)) return false;
+    if (auto put = plat::WriteInPlace(*path, out, &written); !put) return WriteFailed(s, put.error());
     // The status the write left stands for the file in this call: it is not asked for again.
     FileState state;
     state.path = *path;
@@ -388,19 +402,82 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
   }
   NoteWritten(s, *path);
   // An append follows no symbolic link planted at the name: such a file is refused.
-  return plat::AppendToFile(*path, out);
+  if (plat::AppendToFile(*path, out)) return true;
+  return WriteFailed(s, plat::ResolvePath(*path) + ": " + std::strerror(errno ? errno : EIO));
 }
 
-bool BeginTransmissionFile(const BuildSession& s, std::span<const uint8_t> bytes, plat::PendingFile& file) {
+bool BeginTransmissionFile(const BuildSession& s, std::span<const uint8_t> bytes, plat::PendingFile& file,
+                           std::string* why) {
+  const std::span<const uint8_t> pieces[1] = {bytes};
+  return BeginTransmissionFile(s, std::span<const std::span<const uint8_t>>(pieces), file, why);
+}
+
+bool BeginTransmissionFile(const BuildSession& s, std::span<const std::span<const uint8_t>> pieces,
+                           plat::PendingFile& file, std::string* why) {
   auto path = MakeFilePath(s, kKindYp5);
-  if (!path || path->empty()) return false;
+  if (!path || path->empty()) {
+    if (why) *why = "the project's output folder and name make no path";
+    return false;
+  }
   NoteWritten(s, *path);
-  if (!file.begin(*path) || !file.write(bytes.data(), bytes.size())) {
+  auto begun = file.begin(*path);
+  if (!begun) {
+    if (why) *why = begun.error();
+    return false;
+  }
+  bool written = true;
+  for (const std::span<const uint8_t>& piece : pieces)
+    if (!(written = file.write(piece.data(), piece.size()))) break;
+  if (!written) {
+    // The write's reason is kept by the file and told by its commit.
+    auto told = file.commit();
+    if (why) *why = told ? plat::ResolvePath(*path) + ": " + std::strerror(EIO) : told.error();
     file.discard();
     return false;
   }
   file.startSync();
   return true;
+}
+
+plat::Result<bool> WriteTransmissionFile(const BuildSession& s, int16_t kind, std::span<const uint8_t> bytes) {
+  if (s.holdTransmission) return WriteTransmissionFile(s, kind, plat::Bytes(bytes.begin(), bytes.end()));
+  auto path = MakeFilePath(s, kind);
+  if (!path || path->empty()) return plat::Fail("the project's output folder and name make no path");
+  NoteWritten(s, *path);
+  return plat::SaveFile(*path, bytes);
+}
+
+plat::Result<bool> WriteTransmissionFile(const BuildSession& s, int16_t kind, plat::Bytes&& bytes) {
+  auto path = MakeFilePath(s, kind);
+  if (!path || path->empty()) return plat::Fail("the project's output folder and name make no path");
+  NoteWritten(s, *path);
+  if (s.holdTransmission) {
+    // What the caller's rename would not replace is refused now, as the file's own write refuses it.
+    const std::string native = plat::ResolvePath(*path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return plat::Fail(native + ": " + std::strerror(EISDIR));
+      if (!S_ISREG(st.st_mode)) return plat::Fail(native + ": " + plat::NotPlainFileText(st.st_mode));
+      if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || ::access(native.c_str(), W_OK) != 0)
+        return plat::Fail(native + ": " + std::strerror(EACCES));
+    }
+    // The bytes are kept as they are, not copied.
+    s.heldTransmission.emplace(std::move(bytes));
+    return true;
+  }
+  return plat::SaveFile(*path, bytes);
+}
+
+bool TransmissionNameRefused(const std::string& path) {
+  struct stat st;
+  const std::string native = plat::ResolvePath(path);
+  if (::stat(native.c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode) || ::access(native.c_str(), W_OK) != 0;
+}
+
+std::optional<plat::Bytes> ReadTransmissionFile(const BuildSession& s, int16_t kind) {
+  if (s.holdTransmission) return s.heldTransmission;
+  return ReadKindFile(s, kind, nullptr);
 }
 
 int DeleteKindFile(const BuildSession& s, int16_t kind, const char* name) {

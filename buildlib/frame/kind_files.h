@@ -94,7 +94,25 @@ bool WriteKindFile(const BuildSession& session, int16_t kind, const char* name,
 // the bytes go to the file's temporary and the sync starts; the caller commits file to put it in
 // place (without waiting once file.syncDone() answers true). False when the temporary cannot be
 // made or written.
-bool BeginTransmissionFile(const BuildSession& session, std::span<const uint8_t> bytes, plat::PendingFile& file);
+bool BeginTransmissionFile(const BuildSession& session, std::span<const uint8_t> bytes, plat::PendingFile& file,
+                           std::string* why = nullptr);
+// The same with the file's bytes in pieces written one after the other.
+bool BeginTransmissionFile(const BuildSession& session, std::span<const std::span<const uint8_t>> pieces,
+                           plat::PendingFile& file, std::string* why = nullptr);
+// The transmission file of a kind (".YP5"/".YP6", or the first generation's ".YP3") written whole
+// as WriteKindFile writes it in mode 1, unless the session holds it for its caller
+// (holdTransmission): then its bytes are kept in the session and no file is touched. Fails with the
+// file's path and the system's reason.
+plat::Result<bool> WriteTransmissionFile(const BuildSession& session, int16_t kind, std::span<const uint8_t> bytes);
+// The same taking the bytes: a held file keeps them without a copy.
+plat::Result<bool> WriteTransmissionFile(const BuildSession& session, int16_t kind, plat::Bytes&& bytes);
+// Whether the name of a transmission file that could not be written holds something the build
+// does not replace (a read-only file, a folder, a pipe, a device, or a link to one): that stays as
+// it is, rather than be removed by the failed build.
+bool TransmissionNameRefused(const std::string& path);
+// The bytes of the transmission file of a kind as the build left them: held in the session, or
+// read from the file.
+std::optional<plat::Bytes> ReadTransmissionFile(const BuildSession& session, int16_t kind);
 // 0 when removed, -1 otherwise (also when it did not exist).
 int DeleteKindFile(const BuildSession& session, int16_t kind, const char* name = nullptr);
 // 0 when the file exists, -1 otherwise.

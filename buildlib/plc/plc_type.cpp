@@ -1,9 +1,11 @@
 #include "buildlib/plc/plc_type.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type_table.h"
+#include "platform/base/codepage.h"
 
 namespace kiltrum {
 
@@ -71,6 +73,26 @@ int16_t CheckStationNumber(int16_t type, std::string& text) {
     text.replace(0, 3, hex, 2);
   }
   return int16_t(p);
+}
+
+bool NormaliseControlDevice(const BuildSession& session, int16_t type, std::string& text) {
+  const size_t tilde = text.find('~');
+  if (tilde == std::string::npos) return false;
+  const std::string station = text.substr(0, tilde);
+  std::string part = text.substr(tilde + 1);
+  for (size_t i = 0; i < part.size(); i += plat::CharLength(part, i)) {
+    const unsigned char ch = static_cast<unsigned char>(part[i]);
+    const bool keep = KeepsLetterCase(type) && (i == 0 || (i == 1 && part[1] == 'i'));
+    if (ch < 0x80 && !keep) part[i] = static_cast<char>(std::toupper(ch));
+  }
+  if (part.size() > 16) return false;
+  char buf[32] = {};
+  std::memcpy(buf, part.data(), part.size());
+  if (CheckPlcDeviceName(session, type, buf) != 0) return false;
+  std::string full = station + "~" + std::string(buf, strnlen(buf, 16));
+  if (CheckStationNumber(type, full) < 0) return false;
+  text = std::move(full);
+  return true;
 }
 
 uint32_t ParseHexDigits(const char* chars, size_t n) {

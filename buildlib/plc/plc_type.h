@@ -22,6 +22,14 @@ int16_t CheckPlcDeviceName(const BuildSession& session, int16_t type, char* name
 // Checks and normalises the station prefix "st~name" in place. Returns the position the "~" had
 // (2 or 3), 0 for the types without a station, or -1 when the text is rejected.
 int16_t CheckStationNumber(int16_t type, std::string& text);
+// A control's device text "st~name" as the screen compilers take it: the name in capitals (the
+// letters that the type keeps as written aside), checked and normalised by the type's check
+// routine, then the station prefix by CheckStationNumber. On true text holds the normal form;
+// false when the build refuses the device (EC035). The caller checks where the "~" stands.
+bool NormaliseControlDevice(const BuildSession& session, int16_t type, std::string& text);
+// The first generation's screens hold a control's normalised device text in at most this many
+// bytes; a longer one is refused as well.
+constexpr size_t kFirstGenerationDeviceTextMax = 19;
 
 // Value of a hexadecimal digit of either case; -1 for any other character.
 inline int HexValueAnyCase(char c) {

@@ -11,18 +11,18 @@ namespace kiltrum::screens {
 
 PanelRecord PobConverter::NewRecord(unsigned kind, unsigned length, unsigned subKind) const {
   PanelRecord r(length, panel);
-  r.U8(0, kind * 4 + subKind);
-  r.U8(1, length);
-  r.U16(6, 0xFFFF);
-  if (length >= 18) r.U16(16, 0xFFFF);
+  r.U8(pob_head::kKind, kind * 4 + subKind);
+  r.U8(pob_head::kLength, length);
+  r.U16(pob_head::kGroupWord, 0xFFFF);
+  if (length >= pob_head::kSize) r.U16(pob_head::kDeviceSlot, 0xFFFF);
   return r;
 }
 
 void PobConverter::SetArea(PanelRecord& r, int32_t x, int32_t y, int32_t w, int32_t h) {
-  r.U16(8, uint16_t(x));
-  r.U16(10, uint16_t(y));
-  r.U16(12, uint16_t(w));
-  r.U16(14, uint16_t(h));
+  r.U16(pob_head::kAreaX, uint16_t(x));
+  r.U16(pob_head::kAreaY, uint16_t(y));
+  r.U16(pob_head::kAreaWidth, uint16_t(w));
+  r.U16(pob_head::kAreaHeight, uint16_t(h));
 }
 
 void PobConverter::AddMemory(int counter, uint32_t amount) {
@@ -35,7 +35,8 @@ uint32_t PobConverter::AppendControlRecord(PanelRecord& r, const std::string& na
   AddMemory(counter, memory);
   const plat::Bytes& b = r.bytes();
   auto native = [&](size_t at) { return int32_t(int16_t(plat::LoadU16(b.data() + at, panel))); };
-  int32_t x = native(8), y = native(10), w = native(12), h = native(14);
+  int32_t x = native(pob_head::kAreaX), y = native(pob_head::kAreaY);
+  int32_t w = native(pob_head::kAreaWidth), h = native(pob_head::kAreaHeight);
   ControlListEntry e;
   e.name = name;
   e.offset = HeadLength();
@@ -58,8 +59,8 @@ uint32_t PobConverter::AppendControlRecord(PanelRecord& r, const std::string& na
 
 uint32_t PobConverter::AppendGroupRecord(PanelRecord& g, const std::string& name, uint16_t count,
                                          int counter) {
-  AddMemory(counter, 28);
-  g.U16(24, count);
+  AddMemory(counter, pob_group::kSize);
+  g.U16(pob_group::kCount, count);
   ControlListEntry e;
   e.name = name;
   e.offset = HeadLength();
@@ -79,7 +80,7 @@ void PobConverter::RegisterInstances(const std::string& name, uint16_t count, si
   if (count <= 1) return;
   PanelRecord g = NewRecord(16, 28);
   g.U8(flagAt, flag);
-  g.U16(16, operation ? 0 : 0xFFFF);
+  g.U16(pob_head::kDeviceSlot, operation ? 0 : 0xFFFF);
   AppendGroupRecord(g, name, count, counter);
 }
 
@@ -125,13 +126,13 @@ void PobConverter::SetCodeField(PanelRecord& r, size_t at, uint32_t codeOffset) 
 
 void PobConverter::AddNameReference(const std::string& name, uint16_t a, uint16_t b,
                                     uint32_t position) {
-  PanelRecord ref(31, panel);
-  ref.Text(0, name, 10);
-  ref.U16(11, a);
-  ref.U16(13, b);
-  ref.U32(15, position);
-  ref.Text(19, partName, 10);
-  ref.U16(29, 0xFFFF);
+  PanelRecord ref(pob_name_ref::kSize, panel);
+  ref.Text(pob_name_ref::kName, name, pob_name_ref::kNameSize);
+  ref.U16(pob_name_ref::kWidth, a);
+  ref.U16(pob_name_ref::kHeight, b);
+  ref.U32(pob_name_ref::kPosition, position);
+  ref.Text(pob_name_ref::kPart, partName, pob_name_ref::kPartSize);
+  ref.U16(pob_name_ref::kLast, 0xFFFF);
   plat::Bytes& list = sections[kSecNameRefs];
   list.insert(list.end(), ref.bytes().begin(), ref.bytes().end());
   ++nameRefCount;

@@ -4,12 +4,18 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
+#include "model/record_fields.h"
 
 namespace kiltrum::screens {
+
+namespace blk = ctrl_block;
 
 namespace {
 
 uint8_t SizeByte(unsigned x, unsigned y) { return uint8_t(x * 16 + (y == 5 ? 8 : y)); }
+// The panel's clock record holds 32 bytes of the pattern (the stored field holds 34).
+constexpr size_t kClockPatternSize = pob_clock::kFormatSize;
+
 int32_t CellHeight(unsigned y) { return y == 5 ? 8 : 16 << std::min(y, 4u); }
 
 // A base point with a cell size, repeated on a grid; vertical projects turn each point.
@@ -20,16 +26,17 @@ struct Grid {
 
 Grid ReadGrid(const ControlInput& c, size_t base, size_t ream) {
   Grid g;
-  g.x0 = c.I16(base);
-  g.y0 = c.I16(base + 2);
-  g.columns = std::max<int32_t>(1, c.I16(ream));
-  g.gapX = c.I16(ream + 2);
-  g.rows = std::max<int32_t>(1, c.I16(ream + 4));
-  g.gapY = c.I16(ream + 6);
+  g.x0 = c.I16(base + blk::kPointX);
+  g.y0 = c.I16(base + blk::kPointY);
+  g.columns = std::max<int32_t>(1, c.I16(ream + blk::kReamX));
+  g.gapX = c.I16(ream + blk::kIntervalX);
+  g.rows = std::max<int32_t>(1, c.I16(ream + blk::kReamY));
+  g.gapY = c.I16(ream + blk::kIntervalY);
   return g;
 }
 
-// Appends a copy of r, w x h, at each point of the grid; a given code goes into its field at 28.
+// Appends a copy of r, w x h, at each point of the grid; a given code goes into
+// the number indicator's operation-code field.
 void AppendGrid(PobConverter& p, const PanelRecord& r, const Grid& grid, int32_t w, int32_t h,
                 const std::string& name, unsigned direction, int counter, uint32_t memory,
                 std::optional<uint32_t> code = std::nullopt) {
@@ -41,7 +48,7 @@ void AppendGrid(PobConverter& p, const PanelRecord& r, const Grid& grid, int32_t
       p.RotatePoint(x, y);
       if (p.vertical) std::swap(iw, ih);
       p.SetArea(inst, x, y, iw, ih);
-      if (code) p.SetCodeField(inst, 28, *code);
+      if (code) p.SetCodeField(inst, pob_number::kFilter, *code);
       p.AppendControlRecord(inst, name, int(direction), counter, memory, false);
     }
 }
@@ -49,17 +56,19 @@ void AppendGrid(PobConverter& p, const PanelRecord& r, const Grid& grid, int32_t
 }  // namespace
 
 int16_t PobConverter::ConvertNumberIndicator(const ControlInput& c) {
-  const Grid grid = ReadGrid(c, 18, 22);
+  const Grid grid = ReadGrid(c, number_rec::kBase, number_rec::kReam);
   const uint16_t count = grid.Count();
-  const bool operation = c.U16(70) != 0;
-  const unsigned rotation = c.U16(32) & 3;
+  const bool operation = c.U16(number_rec::kOperation) != 0;
+  const unsigned rotation = c.U16(number_rec::kRotation) & 3;
   const unsigned direction = vertical ? (rotation + 1) & 3 : rotation;
-  const unsigned pointMode = c.U16(34), position = c.U16(36), font = c.U16(38) & 1;
-  const unsigned sizeX = std::min<unsigned>(c.U16(42), 4), sizeY = c.U16(44);
-  const int32_t digits = c.I16(46), interval = c.I16(48);
-  const uint16_t dataType = c.U16(130);
-  const std::string filter = c.Text(132, 32);
-  unsigned base = c.U16(50);
+  const unsigned pointMode = c.U16(number_rec::kDecimalPoint),
+                 position = c.U16(number_rec::kDecimals), font = c.U16(number_rec::kFont) & 1;
+  const unsigned sizeX = std::min<unsigned>(c.U16(number_rec::kScaleX), 4),
+                 sizeY = c.U16(number_rec::kScaleY);
+  const int32_t digits = c.I16(number_rec::kLength), interval = c.I16(number_rec::kInterval);
+  const uint16_t dataType = c.U16(number_rec::kDataType);
+  const std::string filter = c.Text(number_rec::kFilter, blk::kFilterSize);
+  unsigned base = c.U16(number_rec::kCardinal);
   if (operation && dataType == 0 && base == 2) base = 3;
   if (operation && dataType == 1 && base == 3) base = 2;
 
@@ -91,83 +100,93 @@ int16_t PobConverter::ConvertNumberIndicator(const ControlInput& c) {
   int32_t h = CellHeight(sizeY);
   if (rotation & 1) std::swap(w, h);
 
-  PanelRecord r = NewRecord(1, 40);
-  r.U8(2, (c.U16(30) & 3) << 6 | cls << 4 | (operation ? 0x08 : 0) | direction);
+  PanelRecord r = NewRecord(1, pob_number::kSize);
+  r.U8(pob_head::kFlagA,
+       (c.U16(number_rec::kAction) & 3) << 6 | cls << 4 | (operation ? 0x08 : 0) | direction);
   uint8_t flagB = 0;
   if (operation) {
-    std::string device = c.Text(106, 4) + "~" + c.Text(110, 16);
+    std::string device = c.Text(number_rec::kOperation + blk::kStation, blk::kStationSize) + "~" +
+                         c.Text(number_rec::kOperation + blk::kDevice, blk::kDeviceSize);
     flagB = compiler.IsDoubleWordDevice(device)
                 ? 0
-                : uint8_t((c.U16(128) & 1) << 5 | (c.U16(126) == 0 ? 0x40 : 0));
+                : uint8_t((c.U16(number_rec::kEndian) & 1) << 5 |
+                          (c.U16(number_rec::kDeviceType) == 0 ? 0x40 : 0));
   }
-  r.U8(3, flagB);
-  r.U8(4, bcd);
-  r.U8(24, digits);
-  r.U8(25, interval);
-  r.U8(26, code);
-  r.U8(27, position);
-  r.U8(32, Colour(c.U16(56)));
-  r.U8(33, Colour(c.U16(58)));
-  r.U8(34, c.U16(54));
-  r.U8(35, Colour(c.U16(52)));
-  r.U8(36, font << 7 | (c.U16(40) == 0 ? 0x40 : 0));
-  r.U8(37, SizeByte(sizeX, sizeY));
+  r.U8(pob_head::kFlagB, flagB);
+  r.U8(pob_head::kSmallValue, bcd);
+  r.U8(pob_number::kDigits, digits);
+  r.U8(pob_number::kInterval, interval);
+  r.U8(pob_number::kCode, code);
+  r.U8(pob_number::kPointPosition, position);
+  r.U8(pob_number::kFore, Colour(c.U16(number_rec::kBackground + blk::kFore)));
+  r.U8(pob_number::kBack, Colour(c.U16(number_rec::kBackground + blk::kBack)));
+  r.U8(pob_number::kTile, c.U16(number_rec::kBackground + blk::kTile));
+  r.U8(pob_number::kCharColor, Colour(c.U16(number_rec::kCharColor)));
+  r.U8(pob_number::kFont, font << 7 | (c.U16(number_rec::kZeroPadding) == 0 ? 0x40 : 0));
+  r.U8(pob_number::kCharSize, SizeByte(sizeX, sizeY));
 
   const uint32_t first = HeadLength();
   std::optional<uint32_t> filterCode;
   if (operation) {
-    DeviceReference& d = BeginDeviceReference(c, 106, count, 1);
-    d.decl.deviceFlag = uint8_t(c.U16(126) & 1);
-    d.decl.stride = count > 1 ? 40 : 0;
-    d.decl.patchOffset = first + (count > 1 ? 28 : 0) + 16;
+    DeviceReference& d = BeginDeviceReference(c, number_rec::kOperation + blk::kStation, count, 1);
+    d.decl.deviceFlag = uint8_t(c.U16(number_rec::kDeviceType) & 1);
+    d.decl.stride = count > 1 ? pob_number::kSize : 0;
+    d.decl.patchOffset = first + (count > 1 ? pob_group::kSize : 0) + pob_head::kDeviceSlot;
     if (!filter.empty()) {
       filterCode = CompileControlOperationCode(filter, kindFlag, c.name);
     }
   }
-  RegisterInstances(c.name, count, 3, operation ? (c.U16(128) & 1) << 5 : 0, operation, 2);
+  RegisterInstances(c.name, count, 3, operation ? (c.U16(number_rec::kEndian) & 1) << 5 : 0,
+                    operation, 2);
   lastDirection = int(direction);
-  AppendGrid(*this, r, grid, w, h, c.name, direction, 2, 40, filterCode);
+  AppendGrid(*this, r, grid, w, h, c.name, direction, 2, pob_number::kSize, filterCode);
   return 0;
 }
 
 int16_t PobConverter::ConvertCharacterIndicator(const ControlInput& c) {
-  const Grid grid = ReadGrid(c, 18, 22);
+  const Grid grid = ReadGrid(c, character_rec::kBase, character_rec::kReam);
   const uint16_t count = grid.Count();
-  const bool operation = c.U16(146) != 0;
-  const bool bcd = operation && c.U16(204) == 2;
-  const unsigned rotation = c.U16(32) & 3;
+  const bool operation = c.U16(character_rec::kOperation) != 0;
+  const bool bcd = operation && c.U16(character_rec::kDataType) == 2;
+  const unsigned rotation = c.U16(character_rec::kRotation) & 3;
   const unsigned direction = vertical ? (rotation + 1) & 3 : rotation;
-  const unsigned sizeX = std::min<unsigned>(c.U16(34), 4), sizeY = c.U16(36);
-  const int32_t chars = c.I16(38), lines = c.I16(40), interval = c.I16(42), lineGap = c.I16(44);
-  const uint16_t continuous = c.U16(202);
+  const unsigned sizeX = std::min<unsigned>(c.U16(character_rec::kScaleX), 4),
+                 sizeY = c.U16(character_rec::kScaleY);
+  const int32_t chars = c.I16(character_rec::kLengthX), lines = c.I16(character_rec::kLengthY),
+                interval = c.I16(character_rec::kIntervalX),
+                lineGap = c.I16(character_rec::kIntervalY);
+  const uint16_t continuous = c.U16(character_rec::kContinuous);
 
   int32_t w = (chars - 1) * interval + chars * (8 << sizeX);
   int32_t h = (lines - 1) * lineGap + lines * CellHeight(sizeY);
   if (rotation & 1) std::swap(w, h);
 
-  PanelRecord r = NewRecord(2, 40);
-  r.U8(2, (c.U16(30) & 3) << 6 | direction | (operation ? 0x08 | (bcd ? 0x30 : 0x20) : 0));
-  r.U8(3, operation && continuous == 1 ? 0x40 : 0);
-  r.U8(24, chars);
-  r.U8(25, interval);
-  r.U8(26, lines);
-  r.U8(27, lineGap);
-  r.U8(28, Colour(c.U16(54)));
-  r.U8(29, Colour(c.U16(56)));
-  r.U8(30, c.U16(52));
-  r.U8(31, Colour(c.U16(50)));
-  r.U8(32, (((c.U16(46) & 1) << 3) + (c.U16(48) & 3)) << 4);
-  r.U8(33, SizeByte(sizeX, sizeY));
+  PanelRecord r = NewRecord(2, pob_character::kSize);
+  r.U8(pob_head::kFlagA, (c.U16(character_rec::kAction) & 3) << 6 | direction |
+                             (operation ? 0x08 | (bcd ? 0x30 : 0x20) : 0));
+  r.U8(pob_head::kFlagB, operation && continuous == 1 ? 0x40 : 0);
+  r.U8(pob_character::kCharsPerLine, chars);
+  r.U8(pob_character::kInterval, interval);
+  r.U8(pob_character::kLines, lines);
+  r.U8(pob_character::kLineInterval, lineGap);
+  r.U8(pob_character::kFore, Colour(c.U16(character_rec::kBackground + blk::kFore)));
+  r.U8(pob_character::kBack, Colour(c.U16(character_rec::kBackground + blk::kBack)));
+  r.U8(pob_character::kTile, c.U16(character_rec::kBackground + blk::kTile));
+  r.U8(pob_character::kCharColor, Colour(c.U16(character_rec::kCharColor)));
+  r.U8(pob_character::kStroke,
+       (((c.U16(character_rec::kStroke) & 1) << 3) + (c.U16(character_rec::kFormat) & 3)) << 4);
+  r.U8(pob_character::kCharSize, SizeByte(sizeX, sizeY));
   if (operation) {
-    r.U16(34, continuous);
-    r.U16(36, c.U16(206));
+    r.U16(pob_character::kContinuous, continuous);
+    r.U16(pob_character::kHeadRegister, c.U16(character_rec::kHeadRegister));
   }
 
   const uint32_t first = HeadLength();
   if (operation) {
-    DeviceReference& d = BeginDeviceReference(c, 182, count, continuous);
-    d.decl.stride = count > 1 ? 40 : 0;
-    d.decl.patchOffset = first + (count > 1 ? 28 : 0) + 16;
+    DeviceReference& d =
+        BeginDeviceReference(c, character_rec::kOperation + blk::kStation, count, continuous);
+    d.decl.stride = count > 1 ? pob_character::kSize : 0;
+    d.decl.patchOffset = first + (count > 1 ? pob_group::kSize : 0) + pob_head::kDeviceSlot;
     if (count == 1) tallies[2] = std::max(tallies[2], continuous);
   }
   RegisterInstances(c.name, count, 2, operation ? (bcd ? 0x30 : 0x20) : 0, operation, 3);
@@ -178,61 +197,68 @@ int16_t PobConverter::ConvertCharacterIndicator(const ControlInput& c) {
 }
 
 int16_t PobConverter::ConvertClockIndicator(const ControlInput& c) {
-  const unsigned rotation = c.U16(24) & 3;
+  const unsigned rotation = c.U16(clock_rec::kRotation) & 3;
   const unsigned direction = vertical ? (rotation + 1) & 3 : rotation;
-  const unsigned font = c.U16(26) & 1;
-  const unsigned sizeX = std::min<unsigned>(c.U16(28), 4), sizeY = c.U16(30);
-  const int32_t interval = c.I16(32);
-  const std::string format = c.Text(34, 32);
+  const unsigned font = c.U16(clock_rec::kFont) & 1;
+  const unsigned sizeX = std::min<unsigned>(c.U16(clock_rec::kScaleX), 4),
+                 sizeY = c.U16(clock_rec::kScaleY);
+  const int32_t interval = c.I16(clock_rec::kInterval);
+  const std::string format = c.Text(clock_rec::kFormat, kClockPatternSize);
   const int32_t columns = ClockColumns(format, int32_t(font));
   int32_t w = (columns - 1) * interval + columns * (8 << sizeX);
   int32_t h = CellHeight(sizeY);
   if (direction & 1) std::swap(w, h);
-  int32_t x = c.I16(18), y = c.I16(20);
+  int32_t x = c.I16(clock_rec::kBase + blk::kPointX), y = c.I16(clock_rec::kBase + blk::kPointY);
   RotatePoint(x, y);
 
-  PanelRecord r = NewRecord(3, 64);
-  r.U8(2, (c.U16(22) & 3) << 6 | 0x08 | direction);
+  PanelRecord r = NewRecord(3, pob_clock::kSize);
+  r.U8(pob_head::kFlagA, (c.U16(clock_rec::kAction) & 3) << 6 | 0x08 | direction);
   SetArea(r, x, y, w, h);
-  r.U8(25, interval);
-  r.U8(26, Colour(c.U16(72)));
-  r.U8(27, Colour(c.U16(74)));
-  r.U8(28, c.U16(70));
-  r.U8(29, Colour(c.U16(68)));
-  r.U8(30, font << 7);
-  r.U8(31, SizeByte(sizeX, sizeY));
-  r.Text(32, format, 32);
+  r.U8(pob_clock::kInterval, interval);
+  r.U8(pob_clock::kFore, Colour(c.U16(clock_rec::kBackground + blk::kFore)));
+  r.U8(pob_clock::kBack, Colour(c.U16(clock_rec::kBackground + blk::kBack)));
+  r.U8(pob_clock::kTile, c.U16(clock_rec::kBackground + blk::kTile));
+  r.U8(pob_clock::kCharColor, Colour(c.U16(clock_rec::kCharColor)));
+  r.U8(pob_clock::kFont, font << 7);
+  r.U8(pob_clock::kCharSize, SizeByte(sizeX, sizeY));
+  r.Text(pob_clock::kFormat, format, pob_clock::kFormatSize);
   RegisterControl(c.name, 1, -1);
   lastDirection = int(direction);
-  AppendControlRecord(r, c.name, int(direction), 4, 64, false);
+  AppendControlRecord(r, c.name, int(direction), 4, pob_clock::kSize, false);
   return 0;
 }
 
 int16_t PobConverter::ConvertFigureIndicator(const ControlInput& c) {
-  const int32_t x1 = c.I16(18), y1 = c.I16(20);
-  const int32_t w = c.I16(22) - x1 + 1, h = c.I16(24) - y1 + 1;
-  const int32_t columns = std::max<int32_t>(1, c.I16(26)), gapX = c.I16(28);
-  const int32_t rows = std::max<int32_t>(1, c.I16(30)), gapY = c.I16(32);
+  const int32_t x1 = c.I16(figure_rec::kBox + blk::kRectLeft),
+                y1 = c.I16(figure_rec::kBox + blk::kRectTop);
+  const int32_t w = c.I16(figure_rec::kBox + blk::kRectRight) - x1 + 1,
+                h = c.I16(figure_rec::kBox + blk::kRectBottom) - y1 + 1;
+  const int32_t columns = std::max<int32_t>(1, c.I16(figure_rec::kReam + blk::kReamX)),
+                gapX = c.I16(figure_rec::kReam + blk::kIntervalX);
+  const int32_t rows = std::max<int32_t>(1, c.I16(figure_rec::kReam + blk::kReamY)),
+                gapY = c.I16(figure_rec::kReam + blk::kIntervalY);
   const uint16_t count = uint16_t(columns * rows);
-  const bool operation = c.U16(62) != 0;
-  const bool bcd = operation && c.U16(120) == 2;
-  const uint16_t continuous = c.U16(118);
+  const bool operation = c.U16(figure_rec::kOperation) != 0;
+  const bool bcd = operation && c.U16(figure_rec::kDataType) == 2;
+  const uint16_t continuous = c.U16(figure_rec::kContinuous);
 
-  PanelRecord r = NewRecord(4, 32);
-  r.U8(2, (c.U16(34) & 3) << 6 | 0x20 | (c.U16(38) & 1) << 2 | (c.U16(36) & 3) |
-              (operation ? 0x08 | (bcd ? 0x10 : 0) : 0));
-  r.U8(3, operation && continuous == 1 ? 0x40 : 0);
-  r.U8(24, Colour(c.U16(42)));
-  r.U8(25, Colour(c.U16(44)));
-  r.U8(26, c.U16(40));
-  r.U16(28, continuous);
-  r.U16(30, c.U16(122));
+  PanelRecord r = NewRecord(4, pob_figure::kSize);
+  r.U8(pob_head::kFlagA,
+       (c.U16(figure_rec::kAction) & 3) << 6 | 0x20 | (c.U16(figure_rec::kTrace) & 1) << 2 |
+           (c.U16(figure_rec::kRotation) & 3) | (operation ? 0x08 | (bcd ? 0x10 : 0) : 0));
+  r.U8(pob_head::kFlagB, operation && continuous == 1 ? 0x40 : 0);
+  r.U8(pob_figure::kFore, Colour(c.U16(figure_rec::kBackground + blk::kFore)));
+  r.U8(pob_figure::kBack, Colour(c.U16(figure_rec::kBackground + blk::kBack)));
+  r.U8(pob_figure::kTile, c.U16(figure_rec::kBackground + blk::kTile));
+  r.U16(pob_figure::kContinuous, continuous);
+  r.U16(pob_figure::kHeadRegister, c.U16(figure_rec::kHeadRegister));
 
   const uint32_t first = HeadLength();
   if (operation) {
-    DeviceReference& d = BeginDeviceReference(c, 98, count, continuous);
-    d.decl.stride = count > 1 ? 32 : 0;
-    d.decl.patchOffset = first + (count > 1 ? 28 : 0) + 16;
+    DeviceReference& d =
+        BeginDeviceReference(c, figure_rec::kOperation + blk::kStation, count, continuous);
+    d.decl.stride = count > 1 ? pob_figure::kSize : 0;
+    d.decl.patchOffset = first + (count > 1 ? pob_group::kSize : 0) + pob_head::kDeviceSlot;
     if (count == 1) tallies[2] = std::max(tallies[2], continuous);
   }
   RegisterInstances(c.name, count, 2, operation ? (bcd ? 0x30 : 0x20) : 0, operation, 5);

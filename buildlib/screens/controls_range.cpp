@@ -6,8 +6,11 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/pob_converter.h"
+#include "model/record_fields.h"
 
 namespace kiltrum::screens {
+
+namespace blk = ctrl_block;
 
 int32_t MeterAngle(int32_t dx, int32_t dy) {
   int32_t a = int32_t(std::atan2(double(dy), double(dx)) * 57.29577950560105 + 90.5);
@@ -77,26 +80,30 @@ MeterGeometry ComputeMeterGeometry(int32_t x1, int32_t y1, int32_t x2, int32_t y
 }
 
 int16_t PobConverter::ConvertFree(const ControlInput& c) {
-  const bool operation = c.U16(62) != 0;
-  const float ranges[2] = {c.F32(32), c.F32(36)};
-  const ValueClass vc = ComputeValueClass(c.U16(30), operation, c.U16(118), ranges);
-  const unsigned direction = (c.U16(28) + (vertical ? 1 : 0)) & 3;
-  PanelRecord r = NewRecord(10, 44);
-  r.U8(2, (c.U16(26) & 3) << 6 | vc.bits | direction);
-  r.U8(3, operation ? 0x40 : 0);
-  r.U8(4, vc.bcd);
-  SetBoxArea(r, c.I16(18), c.I16(20), c.I16(22), c.I16(24));
-  PutRangeValue(r, 24, ranges[0], vc.integers);
-  PutRangeValue(r, 28, ranges[1], vc.integers);
-  r.U8(36, Colour(c.U16(48)));
-  r.U8(37, Colour(c.U16(50)));
-  r.U8(38, c.U16(46));
-  r.U8(39, Colour(c.U16(42)));
-  r.U8(40, Colour(c.U16(44)));
-  r.U8(41, c.U16(40));
+  const bool operation = c.U16(free_rec::kOperation) != 0;
+  const float ranges[2] = {c.F32(free_rec::kFrom), c.F32(free_rec::kTo)};
+  const ValueClass vc =
+      ComputeValueClass(c.U16(free_rec::kCalculate), operation, c.U16(free_rec::kDataType), ranges);
+  const unsigned direction = (c.U16(free_rec::kRotation) + (vertical ? 1 : 0)) & 3;
+  PanelRecord r = NewRecord(10, pob_free::kSize);
+  r.U8(pob_head::kFlagA, (c.U16(free_rec::kAction) & 3) << 6 | vc.bits | direction);
+  r.U8(pob_head::kFlagB, operation ? 0x40 : 0);
+  r.U8(pob_head::kSmallValue, vc.bcd);
+  SetBoxArea(r, c.I16(free_rec::kBox + blk::kRectLeft), c.I16(free_rec::kBox + blk::kRectTop),
+             c.I16(free_rec::kBox + blk::kRectRight), c.I16(free_rec::kBox + blk::kRectBottom));
+  PutRangeValue(r, pob_free::kFrom, ranges[0], vc.integers);
+  PutRangeValue(r, pob_free::kTo, ranges[1], vc.integers);
+  r.U8(pob_free::kOutsideFore, Colour(c.U16(free_rec::kOutside + blk::kFore)));
+  r.U8(pob_free::kOutsideBack, Colour(c.U16(free_rec::kOutside + blk::kBack)));
+  r.U8(pob_free::kOutsideTile, c.U16(free_rec::kOutside + blk::kTile));
+  r.U8(pob_free::kZoneFore, Colour(c.U16(free_rec::kZone + blk::kFore)));
+  r.U8(pob_free::kZoneBack, Colour(c.U16(free_rec::kZone + blk::kBack)));
+  r.U8(pob_free::kZoneTile, c.U16(free_rec::kZone + blk::kTile));
   if (operation) {
-    BeginDeviceReference(c, 98, 1, 1).decl.patchOffset = HeadLength() + 16;
-    CompileFilterField(r, 32, c.Text(120, 32), vc.kindFlag, c.name);
+    BeginDeviceReference(c, free_rec::kOperation + blk::kStation, 1, 1).decl.patchOffset =
+        HeadLength() + pob_head::kDeviceSlot;
+    CompileFilterField(r, pob_free::kFilter, c.Text(free_rec::kFilter, blk::kFilterSize),
+                       vc.kindFlag, c.name);
   }
   RegisterControl(c.name, 1, -1);
   AppendControlRecord(r, c.name, 0, 11, 48, false);
@@ -104,11 +111,12 @@ int16_t PobConverter::ConvertFree(const ControlInput& c) {
 }
 
 int16_t PobConverter::ConvertSlider(const ControlInput& c) {
-  const bool operation = c.U16(62) != 0;
-  const float ranges[2] = {c.F32(46), c.F32(50)};
-  const ValueClass vc = ComputeValueClass(c.U16(30), operation, c.U16(118), ranges);
-  const unsigned direction = c.U16(28) & 3;
-  const std::string texture = c.Text(32, 10);
+  const bool operation = c.U16(slider_rec::kOperation) != 0;
+  const float ranges[2] = {c.F32(slider_rec::kFrom), c.F32(slider_rec::kTo)};
+  const ValueClass vc = ComputeValueClass(c.U16(slider_rec::kCalculate), operation,
+                                          c.U16(slider_rec::kDataType), ranges);
+  const unsigned direction = c.U16(slider_rec::kRotation) & 3;
+  const std::string texture = c.Text(slider_rec::kPointer, slider_rec::kPointerNameSize);
 
   int32_t pw = 0, ph = 0;
   if (!texture.empty()) {
@@ -125,7 +133,10 @@ int16_t PobConverter::ConvertSlider(const ControlInput& c) {
       if (file->size() >= 274) ph = int16_t(plat::LoadU16(file->data() + 272, plat::Endian::Little));
     }
   }
-  int32_t x1 = c.I16(18), y1 = c.I16(20), x2 = c.I16(22), y2 = c.I16(24);
+  int32_t x1 = c.I16(slider_rec::kTrackStart + blk::kPointX),
+          y1 = c.I16(slider_rec::kTrackStart + blk::kPointY),
+          x2 = c.I16(slider_rec::kTrackEnd + blk::kPointX),
+          y2 = c.I16(slider_rec::kTrackEnd + blk::kPointY);
   if (vertical) {
     RotatePoint(x1, y1);
     RotatePoint(x2, y2);
@@ -133,36 +144,44 @@ int16_t PobConverter::ConvertSlider(const ControlInput& c) {
   }
   if (direction & 1) std::swap(pw, ph);
 
-  PanelRecord r = NewRecord(11, 48);
-  r.U8(2, (c.U16(26) & 3) << 6 | vc.bits | direction);
-  r.U8(3, operation ? 0x40 : 0);
-  r.U8(4, vc.bcd);
+  PanelRecord r = NewRecord(11, pob_slider::kSize);
+  r.U8(pob_head::kFlagA, (c.U16(slider_rec::kAction) & 3) << 6 | vc.bits | direction);
+  r.U8(pob_head::kFlagB, operation ? 0x40 : 0);
+  r.U8(pob_head::kSmallValue, vc.bcd);
   SetArea(r, std::min(x1, x2) - pw / 2, std::min(y1, y2) - ph / 2, std::abs(x2 - x1) + pw,
           std::abs(y2 - y1) + ph);
-  r.U16(24, uint16_t(x1));
-  r.U16(26, uint16_t(y1));
-  r.U16(28, uint16_t(x2));
-  r.U16(30, uint16_t(y2));
-  PutRangeValue(r, 32, ranges[0], vc.integers);
-  PutRangeValue(r, 36, ranges[1], vc.integers);
-  r.U16(44, 0xFFFF);
+  r.U16(pob_slider::kTrackStart + blk::kPointX, uint16_t(x1));
+  r.U16(pob_slider::kTrackStart + blk::kPointY, uint16_t(y1));
+  r.U16(pob_slider::kTrackEnd + blk::kPointX, uint16_t(x2));
+  r.U16(pob_slider::kTrackEnd + blk::kPointY, uint16_t(y2));
+  PutRangeValue(r, pob_slider::kFrom, ranges[0], vc.integers);
+  PutRangeValue(r, pob_slider::kTo, ranges[1], vc.integers);
+  r.U16(pob_slider::kPointer, 0xFFFF);
   const uint32_t at = HeadLength();
   if (operation) {
-    BeginDeviceReference(c, 98, 1, 1).decl.patchOffset = at + 16;
-    CompileFilterField(r, 40, c.Text(120, 32), vc.kindFlag, c.name);
+    BeginDeviceReference(c, slider_rec::kOperation + blk::kStation, 1, 1).decl.patchOffset =
+        at + pob_head::kDeviceSlot;
+    CompileFilterField(r, pob_slider::kFilter, c.Text(slider_rec::kFilter, blk::kFilterSize),
+                       vc.kindFlag, c.name);
   }
-  if (!texture.empty()) AddNameReference(texture, uint16_t(pw), uint16_t(ph), at + 44);
+  if (!texture.empty())
+    AddNameReference(texture, uint16_t(pw), uint16_t(ph), at + pob_slider::kPointer);
   RegisterControl(c.name, 1, -1);
   AppendControlRecord(r, c.name, 0, 12, 52, false);
   return 0;
 }
 
 int16_t PobConverter::ConvertMeter(const ControlInput& c) {
-  const bool operation = c.U16(62) != 0;
-  const float ranges[2] = {c.F32(42), c.F32(46)};
-  const ValueClass vc = ComputeValueClass(c.U16(40), operation, c.U16(118), ranges);
-  MeterGeometry g = ComputeMeterGeometry(c.I16(18), c.I16(20), c.I16(22), c.I16(24), c.I16(26),
-                                         c.I16(28), c.I16(30), c.I16(32), c.I16(34));
+  const bool operation = c.U16(meter_rec::kOperation) != 0;
+  const float ranges[2] = {c.F32(meter_rec::kFrom), c.F32(meter_rec::kTo)};
+  const ValueClass vc = ComputeValueClass(c.U16(meter_rec::kCalculate), operation,
+                                          c.U16(meter_rec::kDataType), ranges);
+  MeterGeometry g = ComputeMeterGeometry(
+      c.I16(meter_rec::kRing + blk::kPointX), c.I16(meter_rec::kRing + blk::kPointY),
+      c.I16(meter_rec::kOuterBottomRight + blk::kPointX),
+      c.I16(meter_rec::kOuterBottomRight + blk::kPointY), c.I16(meter_rec::kStart + blk::kPointX),
+      c.I16(meter_rec::kStart + blk::kPointY), c.I16(meter_rec::kEnd + blk::kPointX),
+      c.I16(meter_rec::kEnd + blk::kPointY), c.I16(meter_rec::kInner + blk::kPointX));
   if (vertical) {
     int32_t nx = rotationBase - g.y - g.h + 1;
     g.y = g.x;
@@ -172,24 +191,26 @@ int16_t PobConverter::ConvertMeter(const ControlInput& c) {
     g.start = (g.start + 90) % 360;
     g.end = (g.end + 90) % 360;
   }
-  PanelRecord r = NewRecord(12, 52);
-  r.U8(2, (c.U16(38) & 3) << 6 | vc.bits);
-  r.U8(3, operation ? 0x40 : 0);
-  r.U8(4, vc.bcd);
+  PanelRecord r = NewRecord(12, pob_meter::kSize);
+  r.U8(pob_head::kFlagA, (c.U16(meter_rec::kAction) & 3) << 6 | vc.bits);
+  r.U8(pob_head::kFlagB, operation ? 0x40 : 0);
+  r.U8(pob_head::kSmallValue, vc.bcd);
   SetArea(r, g.x, g.y, g.w, g.h);
-  r.U16(24, uint16_t(g.cx));
-  r.U16(26, uint16_t(g.cy));
-  r.U16(28, uint16_t(g.outer));
-  r.U16(30, uint16_t(g.inner));
-  r.U16(32, uint16_t(g.start));
-  r.U16(34, uint16_t(g.end));
-  PutRangeValue(r, 36, ranges[0], vc.integers);
-  PutRangeValue(r, 40, ranges[1], vc.integers);
-  r.U8(48, Colour(c.U16(52)));
-  r.U8(49, c.U16(50));
+  r.U16(pob_meter::kCentreX, uint16_t(g.cx));
+  r.U16(pob_meter::kCentreY, uint16_t(g.cy));
+  r.U16(pob_meter::kOuterRadius, uint16_t(g.outer));
+  r.U16(pob_meter::kInnerRadius, uint16_t(g.inner));
+  r.U16(pob_meter::kStartAngle, uint16_t(g.start));
+  r.U16(pob_meter::kEndAngle, uint16_t(g.end));
+  PutRangeValue(r, pob_meter::kFrom, ranges[0], vc.integers);
+  PutRangeValue(r, pob_meter::kTo, ranges[1], vc.integers);
+  r.U8(pob_meter::kNeedleColor, Colour(c.U16(meter_rec::kNeedleColor)));
+  r.U8(pob_meter::kNeedle, c.U16(meter_rec::kNeedle));
   if (operation) {
-    BeginDeviceReference(c, 98, 1, 1).decl.patchOffset = HeadLength() + 16;
-    CompileFilterField(r, 44, c.Text(120, 32), vc.kindFlag, c.name);
+    BeginDeviceReference(c, meter_rec::kOperation + blk::kStation, 1, 1).decl.patchOffset =
+        HeadLength() + pob_head::kDeviceSlot;
+    CompileFilterField(r, pob_meter::kFilter, c.Text(meter_rec::kFilter, blk::kFilterSize),
+                       vc.kindFlag, c.name);
   }
   RegisterControl(c.name, 1, -1);
   AppendControlRecord(r, c.name, 0, 13, 56, false);

@@ -3,8 +3,12 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
+#include "model/control_record.h"
+#include "model/record_fields.h"
 
 namespace kiltrum::screens {
+
+namespace blk = ctrl_block;
 
 namespace {
 
@@ -17,14 +21,14 @@ struct Ream {
 
 Ream ReadReam(const ControlInput& c, size_t rect, size_t ream) {
   Ream r;
-  r.x1 = c.I16(rect);
-  r.y1 = c.I16(rect + 2);
-  r.w = c.I16(rect + 4) - r.x1 + 1;
-  r.h = c.I16(rect + 6) - r.y1 + 1;
-  r.columns = std::max<int32_t>(1, c.I16(ream));
-  r.gapX = c.I16(ream + 2);
-  r.rows = std::max<int32_t>(1, c.I16(ream + 4));
-  r.gapY = c.I16(ream + 6);
+  r.x1 = c.I16(rect + blk::kRectLeft);
+  r.y1 = c.I16(rect + blk::kRectTop);
+  r.w = c.I16(rect + blk::kRectRight) - r.x1 + 1;
+  r.h = c.I16(rect + blk::kRectBottom) - r.y1 + 1;
+  r.columns = std::max<int32_t>(1, c.I16(ream + blk::kReamX));
+  r.gapX = c.I16(ream + blk::kIntervalX);
+  r.rows = std::max<int32_t>(1, c.I16(ream + blk::kReamY));
+  r.gapY = c.I16(ream + blk::kIntervalY);
   return r;
 }
 
@@ -39,13 +43,13 @@ void PlaceBox(const PobConverter& cv, PanelRecord& r, int32_t x, int32_t y, int3
 
 PanelRecord SwitchGroup(const PobConverter& cv, const Ream& ream, uint8_t flagA, uint8_t flagB,
                         bool operation) {
-  PanelRecord g = cv.NewRecord(16, 28, 1);
-  g.U8(2, flagA);
-  g.U8(3, flagB);
+  PanelRecord g = cv.NewRecord(16, pob_group::kSize, 1);
+  g.U8(pob_head::kFlagA, flagA);
+  g.U8(pob_head::kFlagB, flagB);
   const int32_t totalW = (ream.columns - 1) * ream.gapX + ream.columns * ream.w;
   const int32_t totalH = (ream.rows - 1) * ream.gapY + ream.rows * ream.h;
   PlaceBox(cv, g, ream.x1, ream.y1, totalW, totalH);
-  g.U16(16, operation ? 0 : 0xFFFF);
+  g.U16(pob_head::kDeviceSlot, operation ? 0 : 0xFFFF);
   return g;
 }
 
@@ -58,50 +62,55 @@ void AppendReam(PobConverter& cv, const PanelRecord& r, const Ream& ream, const 
       PlaceBox(cv, inst, ream.x1 + i * (ream.w + ream.gapX), ream.y1 + j * (ream.h + ream.gapY),
                ream.w, ream.h);
       ++cv.tallies[0];
-      uint32_t at = cv.AppendControlRecord(inst, name, 0, counter, 40, true);
-      if (!textureOn.empty()) cv.AddNameReference(textureOn, 0, 0, at + 30);
-      if (!textureOff.empty()) cv.AddNameReference(textureOff, 0, 0, at + 28);
+      uint32_t at = cv.AppendControlRecord(inst, name, 0, counter, pob_switch::kSize, true);
+      if (!textureOn.empty()) cv.AddNameReference(textureOn, 0, 0, at + pob_switch::kTextureOn);
+      if (!textureOff.empty()) cv.AddNameReference(textureOff, 0, 0, at + pob_switch::kTextureOff);
     }
 }
 
 }  // namespace
 
 int16_t PobConverter::ConvertSwitch(const ControlInput& c) {
-  const Ream ream = ReadReam(c, 18, 26);
+  const Ream ream = ReadReam(c, switch_rec::kBox, switch_rec::kReam);
   const uint16_t count = ream.Count();
-  const unsigned type = c.U16(34) & 3;
-  const bool operation = c.U16(78) != 0;
-  const bool sync = operation && c.U16(134) != 0;
-  const std::string textureOn = c.Text(36, 10), textureOff = c.Text(46, 10);
+  const unsigned type = c.U16(switch_rec::kKind) & 3;
+  const bool operation = c.U16(switch_rec::kOperation) != 0;
+  const bool sync = operation && c.U16(switch_rec::kSynchronize) != 0;
+  const std::string textureOn = c.Text(switch_rec::kTextureOn, switch_rec::kTextureSize),
+                    textureOff = c.Text(switch_rec::kTextureOff, switch_rec::kTextureSize);
 
-  PanelRecord r = NewRecord(15, 40, 1);
-  r.U8(2, type << 6 | (c.U16(60) & 1) << 5 | (c.U16(58) & 1) << 4 |
-              (type == 1 ? (c.U16(62) & 1) << 3 : 0) | (c.U16(56) & 1) << 2 | (c.U16(64) & 3));
-  r.U8(3, operation ? (sync ? 0xC0 : 0x40) : 0);
-  r.U8(24, Colour(c.U16(70)));
-  r.U8(25, Colour(c.U16(68)));
-  r.U16(28, 0xFFFF);
-  r.U16(30, 0xFFFF);
-  r.U16(32, c.U16(66));
-  r.U16(34, 0xFFFF);
+  PanelRecord r = NewRecord(15, pob_switch::kSize, 1);
+  r.U8(pob_head::kFlagA, type << 6 | (c.U16(switch_rec::kBuzzWhenOn) & 1) << 5 |
+                             (c.U16(switch_rec::kReverseWhenOn) & 1) << 4 |
+                             (type == 1 ? (c.U16(switch_rec::kInitialPhase) & 1) << 3 : 0) |
+                             (c.U16(switch_rec::kBackgroundMode) & 1) << 2 |
+                             (c.U16(switch_rec::kStatus) & 3));
+  r.U8(pob_head::kFlagB, operation ? (sync ? 0xC0 : 0x40) : 0);
+  r.U8(pob_switch::kColorOff, Colour(c.U16(switch_rec::kColorOff)));
+  r.U8(pob_switch::kColorOn, Colour(c.U16(switch_rec::kColorOn)));
+  r.U16(pob_switch::kTextureOff, 0xFFFF);
+  r.U16(pob_switch::kTextureOn, 0xFFFF);
+  r.U16(pob_switch::kPioOutput, c.U16(switch_rec::kPioOutput));
+  r.U16(pob_switch::kDeviceSlot, 0xFFFF);
   if (operation) {
-    const bool bcd = c.U16(74) == 2;
-    int32_t on = c.I32(136), off = c.I32(140);
-    r.U16(36, bcd ? ToPackedDecimal(off) : uint16_t(off));
-    r.U16(38, bcd ? ToPackedDecimal(on) : uint16_t(on));
+    const bool bcd = c.U16(switch_rec::kDataType) == 2;
+    int32_t on = c.I32(switch_rec::kValueOn), off = c.I32(switch_rec::kValueOff);
+    r.U16(pob_switch::kValueOff, bcd ? ToPackedDecimal(off) : uint16_t(off));
+    r.U16(pob_switch::kValueOn, bcd ? ToPackedDecimal(on) : uint16_t(on));
   }
 
   const uint32_t first = HeadLength();
   if (operation) {
-    DeviceReference& d = BeginDeviceReference(c, 114, count, 1);
+    DeviceReference& d = BeginDeviceReference(c, switch_rec::kOperation + blk::kStation, count, 1);
     d.decl.deviceFlag = count > 1 ? 6 : 2;
-    d.decl.stride = count > 1 ? 40 : 0;
-    d.decl.patchOffset = first + (count > 1 ? 28 + 34 : 34);
+    d.decl.stride = count > 1 ? pob_switch::kSize : 0;
+    d.decl.patchOffset = first + (count > 1 ? pob_group::kSize : 0) + pob_switch::kDeviceSlot;
     if (sync) {
-      DeviceReference& s = BeginDeviceReference(c, 114, count, 1);
+      DeviceReference& s =
+          BeginDeviceReference(c, switch_rec::kOperation + blk::kStation, count, 1);
       s.decl.secondFlag = 2;
-      s.decl.stride = count > 1 ? 40 : 0;
-      s.decl.patchOffset = first + (count > 1 ? 28 + 16 : 16);
+      s.decl.stride = count > 1 ? pob_switch::kSize : 0;
+      s.decl.patchOffset = first + (count > 1 ? pob_group::kSize : 0) + pob_head::kDeviceSlot;
     }
   }
   if (operation && count > 1) tallies[1] = std::max(tallies[1], count);
@@ -117,37 +126,42 @@ int16_t PobConverter::ConvertSwitch(const ControlInput& c) {
 }
 
 int16_t PobConverter::ConvertSelectorSwitch(const ControlInput& c) {
-  const Ream ream = ReadReam(c, 18, 26);
+  const Ream ream = ReadReam(c, selector_rec::kBox, selector_rec::kReam);
   const uint16_t count = ream.Count();
-  const bool operation = c.U16(72) != 0;
-  const bool bitDevice = c.U16(128) == 1;
-  const bool sync = operation && c.U16(130) != 0;
+  const bool operation = c.U16(selector_rec::kOperation) != 0;
+  const bool bitDevice = c.U16(selector_rec::kDeviceType) == 1;
+  const bool sync = operation && c.U16(selector_rec::kSynchronize) != 0;
   const uint8_t flagB = operation ? uint8_t((sync ? 0x80 : 0) | (bitDevice ? 0 : 0x40)) : 0;
-  const std::string textureOn = c.Text(34, 10), textureOff = c.Text(44, 10);
+  const std::string textureOn = c.Text(selector_rec::kTextureOn, selector_rec::kTextureSize),
+                    textureOff = c.Text(selector_rec::kTextureOff, selector_rec::kTextureSize);
 
-  PanelRecord r = NewRecord(15, 40, 1);
-  r.U8(2, 0xC0 | (c.U16(58) & 1) << 5 | (c.U16(56) & 1) << 4 | (c.U16(54) & 1) << 2 |
-              (c.U16(60) & 3));
-  r.U8(3, flagB);
-  r.U8(24, Colour(c.U16(64)));
-  r.U8(25, Colour(c.U16(62)));
-  r.U16(28, 0xFFFF);
-  r.U16(30, 0xFFFF);
-  r.U16(34, 0xFFFF);
-  if (operation) r.U16(38, 1);
+  PanelRecord r = NewRecord(15, pob_switch::kSize, 1);
+  r.U8(pob_head::kFlagA, 0xC0 | (c.U16(selector_rec::kBuzzWhenOn) & 1) << 5 |
+                             (c.U16(selector_rec::kReverseWhenOn) & 1) << 4 |
+                             (c.U16(selector_rec::kBackgroundMode) & 1) << 2 |
+                             (c.U16(selector_rec::kStatus) & 3));
+  r.U8(pob_head::kFlagB, flagB);
+  r.U8(pob_switch::kColorOff, Colour(c.U16(selector_rec::kColorOff)));
+  r.U8(pob_switch::kColorOn, Colour(c.U16(selector_rec::kColorOn)));
+  r.U16(pob_switch::kTextureOff, 0xFFFF);
+  r.U16(pob_switch::kTextureOn, 0xFFFF);
+  r.U16(pob_switch::kDeviceSlot, 0xFFFF);
+  if (operation) r.U16(pob_switch::kValueOn, 1);
 
   const uint32_t group = HeadLength();
   if (operation) {
     const uint16_t continuous = bitDevice ? count : 1;
-    DeviceReference& d = BeginDeviceReference(c, 108, count, continuous);
+    DeviceReference& d =
+        BeginDeviceReference(c, selector_rec::kOperation + blk::kStation, count, continuous);
     d.decl.deviceFlag = 6;
-    d.decl.stride = 40;
-    d.decl.patchOffset = group + 28 + 34;
+    d.decl.stride = pob_switch::kSize;
+    d.decl.patchOffset = group + pob_group::kSize + pob_switch::kDeviceSlot;
     if (sync) {
-      DeviceReference& s = BeginDeviceReference(c, 108, count, continuous);
+      DeviceReference& s =
+          BeginDeviceReference(c, selector_rec::kOperation + blk::kStation, count, continuous);
       s.decl.secondFlag = 2;
-      s.decl.stride = 40;
-      s.decl.patchOffset = group + 28 + 16;
+      s.decl.stride = pob_switch::kSize;
+      s.decl.patchOffset = group + pob_group::kSize + pob_head::kDeviceSlot;
     }
   }
   if (operation) tallies[1] = std::max(tallies[1], count);
@@ -161,42 +175,45 @@ int16_t PobConverter::ConvertSelectorSwitch(const ControlInput& c) {
 }
 
 int16_t PobConverter::ConvertSpecialSwitch(const ControlInput& c) {
-  const bool zoneForm = c.U16(34) != 0;
-  const int16_t zone = c.I16(36);
-  const unsigned buzz = c.U16(38) & 1;
-  const std::string lamp = c.Text(42, 10);
-  const bool operation = c.U16(56) != 0;
-  const unsigned length = zoneForm ? 48 : 44;
-  const size_t slot = zoneForm ? 46 : 34;
+  const bool zoneForm = c.U16(special_switch_rec::kKind) != 0;
+  const int16_t zone = c.I16(special_switch_rec::kZone);
+  const unsigned buzz = c.U16(special_switch_rec::kBuzzWhenOn) & 1;
+  const std::string lamp = c.Text(special_switch_rec::kCharacterLamp, kControlNameSize);
+  const bool operation = c.U16(special_switch_rec::kOperation) != 0;
+  const unsigned length = zoneForm ? pob_switch::kZoneSize : pob_switch::kPlainSize;
+  const size_t slot = zoneForm ? pob_switch::kZoneDeviceSlot : pob_switch::kDeviceSlot;
 
   PanelRecord r = NewRecord(15, length, 1);
-  r.U8(2, (zoneForm ? 0x40 : 0) | buzz << 5);
-  r.U8(3, zoneForm ? 0x04 : 0x42);
-  int32_t x1 = c.I16(18), y1 = c.I16(20);
-  PlaceBox(*this, r, x1, y1, c.I16(22) - x1 + 1, c.I16(24) - y1 + 1);
-  r.U16(28, 0xFFFF);
-  r.U16(30, 0xFFFF);
-  r.U16(34, 0xFFFF);
-  r.U16(38, 1);
+  r.U8(pob_head::kFlagA, (zoneForm ? 0x40 : 0) | buzz << 5);
+  r.U8(pob_head::kFlagB, zoneForm ? 0x04 : 0x42);
+  int32_t x1 = c.I16(special_switch_rec::kBox + blk::kRectLeft),
+          y1 = c.I16(special_switch_rec::kBox + blk::kRectTop);
+  PlaceBox(*this, r, x1, y1, c.I16(special_switch_rec::kBox + blk::kRectRight) - x1 + 1,
+           c.I16(special_switch_rec::kBox + blk::kRectBottom) - y1 + 1);
+  r.U16(pob_switch::kTextureOff, 0xFFFF);
+  r.U16(pob_switch::kTextureOn, 0xFFFF);
+  r.U16(pob_switch::kDeviceSlot, 0xFFFF);
+  r.U16(pob_switch::kValueOn, 1);
   const uint32_t at = HeadLength();
   if (lamp.empty())
-    r.U16(40, zoneForm ? 0xFFFF : 0);
+    r.U16(pob_switch::kCharacterLamp, zoneForm ? 0xFFFF : 0);
   else {
-    r.U16(40, 0xFFFF);
-    DeferNameReference(lamp, at + 40);
+    r.U16(pob_switch::kCharacterLamp, 0xFFFF);
+    DeferNameReference(lamp, at + pob_switch::kCharacterLamp);
   }
   if (operation) {
-    DeviceReference& d = BeginDeviceReference(c, 92, 1, 1);
+    DeviceReference& d =
+        BeginDeviceReference(c, special_switch_rec::kOperation + blk::kStation, 1, 1);
     d.decl.deviceFlag = 2;
     d.decl.patchOffset = at + uint32_t(slot);
   }
   RegisterControl(c.name, 1, zoneForm ? zone : -1);
   if (zoneForm) {
     int32_t first = LookUpRegisteredId(zone);
-    r.U16(42, first < 0 ? 0xFFFF : uint16_t(first));
-    r.U16(44, 0xFFFF);
-    if (zone != 0) DeferNextSameIdReference(c.name, at + 44);
-    r.U16(46, 0xFFFF);
+    r.U16(pob_switch::kZoneFirst, first < 0 ? 0xFFFF : uint16_t(first));
+    r.U16(pob_switch::kZoneNext, 0xFFFF);
+    if (zone != 0) DeferNextSameIdReference(c.name, at + pob_switch::kZoneNext);
+    r.U16(pob_switch::kZoneDeviceSlot, 0xFFFF);
   }
   ++tallies[0];
   AppendControlRecord(r, c.name, 0, 0, length, true);

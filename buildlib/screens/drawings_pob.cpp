@@ -139,7 +139,12 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
   // 0 for an undefined type; the counts of the sized types read as 0 beyond the available bytes.
   size = GetDrawingRecordSize(RecordView(pad.data() + at, available));
   if (size == 0) {
-    Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
+    // The file that holds the element is named behind the message.
+    if (!textureName.empty())
+      Log("The creating was stopped because of finding an invalid drawing element.(EL003) Texture[%s.TEX]\n",
+          textureName.c_str());
+    else
+      Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
     status = -1;
     return -1;
   }

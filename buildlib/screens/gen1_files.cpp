@@ -78,6 +78,7 @@ std::string CfgFolderPath(const std::string& folder) {
 int16_t Gen1FileWriter::WriteFigFile(const char* textureName) {
   PacWriter w(session);
   w.screenName = textureName ? textureName : "";
+  w.textureFile = true;
   if (w.ReadKindFileToPad(kKindTextureFile, textureName) != 0) return -1;
   if (w.pad.size() < kDataFileHeaderSize) {
     session.LogF("Failed to read Screen[%s].(EL008)\n", w.screenName.c_str());

@@ -97,7 +97,12 @@ int16_t PacWriter::ConvertDrawingElementsPac(uint16_t count, size_t end, size_t 
   for (uint16_t i = 0; i < count; ++i) {
     size_t size = 0;
     if (ConvertDrawing(src, cursor, end, size, delta) != 0) {
-      session.Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
+      // An element of a texture file names the file behind the message, as inside a screen's texture.
+      if (textureFile)
+        session.LogF("The creating was stopped because of finding an invalid drawing element.(EL003) Texture[%s.TEX]\n",
+                     screenName.c_str());
+      else
+        session.Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
       return -1;
     }
     cursor += size;
@@ -372,7 +377,9 @@ void PacWriter::UngroupTexture(const DrawingSource& src, size_t at, int mode, in
       for (uint16_t k = 0; k < count; ++k) {
         size_t size = 0;
         if (ConvertDrawing(inner, p, end, size, delta) != 0) {
-          session.Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
+          // The texture file that holds the element is named behind the message.
+          session.LogF("The creating was stopped because of finding an invalid drawing element.(EL003) Texture[%s.TEX]\n",
+                       name.c_str());
           FailStatus();
           return;
         }

@@ -78,6 +78,8 @@ class PacWriter {
   BuildSession& session;
   std::string screenName;  // upper-cased; the texture, bitmap or file name for the global files
   std::string partName;
+  // The texture file's figures are converted (the figure work file): its element errors name it.
+  bool textureFile = false;
   int16_t status = 0;
   plat::Bytes pad;
   size_t cursor = 0;

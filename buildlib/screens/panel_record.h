@@ -10,6 +10,23 @@
 
 namespace kiltrum::screens {
 
+// The head every control record of the panel files (.POB and .PO3) starts with; the kind's own
+// fields follow it.
+namespace pob_head {
+inline constexpr size_t kKind = 0;        // u8: the output kind << 2 and the sub-kind
+inline constexpr size_t kLength = 1;      // u8: the record's length without its table
+inline constexpr size_t kFlagA = 2;       // u8, per kind
+inline constexpr size_t kFlagB = 3;       // u8, per kind
+inline constexpr size_t kSmallValue = 4;  // u8: the BCD value of the kinds that have one
+inline constexpr size_t kGroupWord = 6;   // u16: 0xFFFF until the part's groups are formed
+inline constexpr size_t kAreaX = 8;       // i16: the record's area, x, y, width and height
+inline constexpr size_t kAreaY = 10;
+inline constexpr size_t kAreaWidth = 12;
+inline constexpr size_t kAreaHeight = 14;
+inline constexpr size_t kDeviceSlot = 16;  // u16: the slot of the kind's first device
+inline constexpr size_t kSize = 18;        // the head with its device slot
+}  // namespace pob_head
+
 // A record of fixed size being filled field by field.
 class PanelRecord {
  public:

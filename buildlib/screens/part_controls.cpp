@@ -111,6 +111,11 @@ int16_t PobConverter::ConvertPartControls(uint32_t& controlListOffset) {
   }
   cursor = end;
 
+  // A part's entries are counted and grouped in 16-bit words: a ream that made more is damaged.
+  if (controlList.size() > 0x7FFF) {
+    ReportDamagedFile();
+    return -1;
+  }
   uint16_t entries = 0;
   if (count > 0) {
     ResolveRegisterReferences();
@@ -216,7 +221,10 @@ int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
 
   // Plain entries whose areas intersect, directly or through others, share a group. Candidates
   // are found through a grid of cells about the size of an average entry, so that grouping many
-  // switches stays close to linear.
+  // switches stays close to linear. An entry that would cover more than a few cells (a damaged
+  // record's area can span the whole 16-bit plane while the average is a dot) is compared with
+  // every plain entry instead, so that the grid never grows past a few cells per entry.
+  constexpr int64_t kMostCells = 64;
   Groups groups(n);
   std::vector<size_t> plain;
   int64_t sumW = 0, sumH = 0;
@@ -231,10 +239,15 @@ int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
     const int64_t ch = std::max<int64_t>(1, sumH / int64_t(plain.size()));
     auto cellOf = [](int64_t v, int64_t size) { return v >= 0 ? v / size : -((-v + size - 1) / size); };
     std::unordered_map<int64_t, std::vector<size_t>> cells;
+    std::vector<size_t> wide;
     for (size_t i : plain) {
       const ControlListEntry& e = list[i];
       int64_t cx1 = cellOf(e.x1, cw), cx2 = cellOf(std::max(e.x1, e.x2), cw);
       int64_t cy1 = cellOf(e.y1, ch), cy2 = cellOf(std::max(e.y1, e.y2), ch);
+      if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > kMostCells) {
+        wide.push_back(i);
+        continue;
+      }
       for (int64_t cy = cy1; cy <= cy2; ++cy)
         for (int64_t cx = cx1; cx <= cx2; ++cx) {
           std::vector<size_t>& bucket = cells[(cy << 32) ^ (cx & 0xFFFFFFFF)];
@@ -243,6 +256,9 @@ int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
           bucket.push_back(i);
         }
     }
+    for (size_t i : wide)
+      for (size_t j : plain)
+        if (j != i && Intersect(list[i], list[j])) groups.Join(int(i), int(j));
   }
 
   // Group indices in list order of each group's first entry; names and record offsets of every

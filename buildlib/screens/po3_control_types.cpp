@@ -36,10 +36,10 @@ int32_t CellHeight(uint16_t y) { return y == 5 ? 8 : (1 << std::min<uint16_t>(y,
 
 PanelRecord NewRecord(unsigned kind, unsigned length, bool switchKind) {
   PanelRecord r(length, plat::Endian::Big);
-  r.U8(0, kind * 4 + (switchKind ? 1 : 0));
-  r.U8(1, length);
-  r.U16(6, 0xFFFF);
-  r.U16(16, 0xFFFF);
+  r.U8(pob_head::kKind, kind * 4 + (switchKind ? 1 : 0));
+  r.U8(pob_head::kLength, length);
+  r.U16(pob_head::kGroupWord, 0xFFFF);
+  r.U16(pob_head::kDeviceSlot, 0xFFFF);
   return r;
 }
 
@@ -106,7 +106,7 @@ struct Emit {
     PanelRecord head = NewRecord(16, 24, false);
     head.U8(flagAt, flag);
     SetArea(head, 0, 0, 0, 0);
-    head.U16(16, 0);
+    head.U16(pob_head::kDeviceSlot, 0);
     head.U16(22, instances);
     c.RegisterControl(name, uint16_t(instances + 1), -1);
     const uint32_t headAt = Append(head, 0, instances);
@@ -138,8 +138,8 @@ void Po3Converter::ConvertSwitchPo3(std::span<const uint8_t> raw) {
   PanelRecord r = NewRecord(15, 36, true);
   uint8_t a = uint8_t(b.B(18) << 6 | b.B(44) << 5 | b.B(42) << 4 | b.B(40) << 2 | b.B(48));
   if (b.W(18) == 1) a |= uint8_t(b.B(46) << 3);
-  r.U8(2, a);
-  r.U8(3, device ? (b.W(74) != 0 ? 0x40 : 0xC0) : 0);
+  r.U8(pob_head::kFlagA, a);
+  r.U8(pob_head::kFlagB, device ? (b.W(74) != 0 ? 0x40 : 0xC0) : 0);
   const int32_t col = b.S(10), row = b.S(12), rc = b.S(14), br = b.S(16);
   int32_t x = col * 20 + originX, y = row * 20 + originY, w = (rc - col) * 20 + 20, h = (br - row) * 20 + 20;
   if (vertical) {
@@ -186,8 +186,8 @@ void Po3Converter::ConvertSelectorSwitchPo3(std::span<const uint8_t> raw) {
     std::swap(w, h);
   };
   PanelRecord head = NewRecord(16, 24, true);
-  head.U8(2, 0xE0);
-  head.U8(3, deviceBits);
+  head.U8(pob_head::kFlagA, 0xE0);
+  head.U8(pob_head::kFlagB, deviceBits);
   {
     int32_t x = col * 20 + originX, y = row * 20 + originY;
     int32_t w = (cols * pw + (cols - 1) * gx) * 20, h = (rows * ph + (rows - 1) * gy) * 20;
@@ -209,8 +209,8 @@ void Po3Converter::ConvertSelectorSwitchPo3(std::span<const uint8_t> raw) {
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
       PanelRecord r = NewRecord(15, 36, true);
-      r.U8(2, uint8_t(0xC0 | (b.B(50) & 1) << 5 | b.B(48) << 4 | b.B(46) << 2 | b.B(52)));
-      r.U8(3, deviceBits);
+      r.U8(pob_head::kFlagA, uint8_t(0xC0 | (b.B(50) & 1) << 5 | b.B(48) << 4 | b.B(46) << 2 | b.B(52)));
+      r.U8(pob_head::kFlagB, deviceBits);
       int32_t x = (col + i * (pw + gx)) * 20 + originX, y = (row + j * (ph + gy)) * 20 + originY;
       int32_t w = pw * 20, h = ph * 20;
       turn(x, y, w, h);
@@ -252,15 +252,15 @@ void Po3Converter::ConvertSpecialSwitchPo3(std::span<const uint8_t> raw) {
   r.U16(34, 1);
   const uint32_t at = HeadLength();
   if (plain) {
-    r.U8(2, uint8_t(b.B(22) << 5));
-    r.U8(3, 0x42);
+    r.U8(pob_head::kFlagA, uint8_t(b.B(22) << 5));
+    r.U8(pob_head::kFlagB, 0x42);
     r.U16(30, 0xFFFF);
     RegisterControl(e.name, 1, -1);
     if (!target.empty()) DeferNameReference(target, at + 36);
   } else {
     const int32_t key = b.W(20);
-    r.U8(2, uint8_t((b.B(22) | 2) << 5));
-    r.U8(3, 4);
+    r.U8(pob_head::kFlagA, uint8_t((b.B(22) | 2) << 5));
+    r.U8(pob_head::kFlagB, 4);
     r.U16(30, 0xFFFF);
     r.U16(42, 0xFFFF);
     r.U16(36, 0xFFFF);
@@ -280,8 +280,8 @@ void Po3Converter::ConvertShiftPo3(std::span<const uint8_t> raw) {
   Body b{raw};
   Emit e{*this, b, b.T(0, 10)};
   PanelRecord r = NewRecord(19, 34, true);
-  r.U8(2, uint8_t(((b.B(10) << 1 | b.B(14)) << 3 | b.B(12)) << 2 | b.B(16)));
-  r.U8(3, 0x40);
+  r.U8(pob_head::kFlagA, uint8_t(((b.B(10) << 1 | b.B(14)) << 3 | b.B(12)) << 2 | b.B(16)));
+  r.U8(pob_head::kFlagB, 0x40);
   SetArea(r, 0, 0, 5, 5);
   r.U16(22, b.W(48));
   const bool device = b.W(18) != 0;
@@ -351,9 +351,9 @@ void Po3Converter::ConvertNumberIndicatorPo3(std::span<const uint8_t> raw) {
         std::swap(w, h);
       }
       PanelRecord r = NewRecord(1, 34, false);
-      r.U8(2, a);
-      r.U8(3, flagB);
-      r.U8(4, small);
+      r.U8(pob_head::kFlagA, a);
+      r.U8(pob_head::kFlagB, flagB);
+      r.U8(pob_head::kSmallValue, small);
       SetArea(r, x, y, w, h);
       r.U8(22, b.B(38));
       r.U8(23, b.B(40));
@@ -390,7 +390,7 @@ void Po3Converter::ConvertCharacterIndicatorPo3(std::span<const uint8_t> raw) {
   const bool device = b.W(42) != 0;
   const uint8_t valueBits = b.W(148) != 0 ? 0x30 : 0x20;
   const uint8_t a = uint8_t(b.B(22) << 6 | direction | (device ? 8 | valueBits : 0));
-  const uint8_t flagB = device && b.W(146) == 1 ? 0x40 : 0;
+  const uint8_t flagB = b.W(146) == 1 ? 0x40 : 0;
   const int32_t cols = b.W(14), rows = b.W(18), gx = b.S(16), gy = b.S(20);
   const uint16_t instances = uint16_t(cols * rows);
   int32_t E = (chars + 1) * lines;
@@ -410,8 +410,8 @@ void Po3Converter::ConvertCharacterIndicatorPo3(std::span<const uint8_t> raw) {
         std::swap(w, h);
       }
       PanelRecord r = NewRecord(2, 34, false);
-      r.U8(2, a);
-      r.U8(3, flagB);
+      r.U8(pob_head::kFlagA, a);
+      r.U8(pob_head::kFlagB, flagB);
       SetArea(r, x, y, w, h);
       r.U8(22, b.B(30));
       r.U8(23, b.B(32));
@@ -455,7 +455,7 @@ void Po3Converter::ConvertClockPo3(std::span<const uint8_t> raw) {
   if (vertical) TurnPoint(x, y);
   if (direction & 1) std::swap(w, h);
   PanelRecord r = NewRecord(3, 60, false);
-  r.U8(2, uint8_t((b.B(14) * 64 + 8) | direction));
+  r.U8(pob_head::kFlagA, uint8_t((b.B(14) * 64 + 8) | direction));
   SetArea(r, x, y, w, h);
   r.U8(23, b.B(24));
   r.U8(24, ColourByte(b.W(60)));
@@ -477,7 +477,7 @@ void Po3Converter::ConvertFigureIndicatorPo3(std::span<const uint8_t> raw) {
   const bool device = b.W(32) != 0;
   const uint8_t valueBits = b.W(66) != 0 ? 0x30 : 0x20;
   const uint8_t a = uint8_t((b.B(26) * 64 + 0x20) | b.B(30) << 2 | direction | (device ? 8 | valueBits : 0));
-  const uint8_t flagB = device && b.W(64) == 1 ? 0x40 : 0;
+  const uint8_t flagB = b.W(64) == 1 ? 0x40 : 0;
   const int32_t cols = b.W(18), rows = b.W(22), gx = b.S(20), gy = b.S(24);
   const uint16_t instances = uint16_t(cols * rows);
   const uint32_t first = e.Instances(instances, 2, device ? valueBits : 0, 5);
@@ -497,8 +497,8 @@ void Po3Converter::ConvertFigureIndicatorPo3(std::span<const uint8_t> raw) {
         std::swap(w, h);
       }
       PanelRecord r = NewRecord(4, 28, false);
-      r.U8(2, a);
-      r.U8(3, flagB);
+      r.U8(pob_head::kFlagA, a);
+      r.U8(pob_head::kFlagB, flagB);
       SetArea(r, x, y, w, h);
       r.U8(22, ColourByte(b.W(70)));
       r.U8(23, b.B(71) & 0xF);
@@ -765,9 +765,9 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
   if (code == kPacPlot || code == kPacBar || code == kPacBreakLine || code == kPacFree) {
     SetArea(r, left, top, right - left + 1, bottom - top + 1);
   }
-  r.U8(2, a);
-  r.U8(3, device ? flagB : 0);
-  r.U8(4, small);
+  r.U8(pob_head::kFlagA, a);
+  r.U8(pob_head::kFlagB, device ? flagB : 0);
+  r.U8(pob_head::kSmallValue, small);
   e.Append(r, 0);
   if (device) {
     Po3ControlDevice& d = e.Device(1, deviceCount, deviceText, doubleWord ? 1 : 0, at + 16);
@@ -806,8 +806,8 @@ void Po3Converter::ConvertBandPo3(std::span<const uint8_t> raw) {
     std::swap(w, h);
   }
   PanelRecord r = NewRecord(8, 24 + 2u * n, false);
-  r.U8(2, a);
-  r.U8(4, small);
+  r.U8(pob_head::kFlagA, a);
+  r.U8(pob_head::kSmallValue, small);
   SetArea(r, left, top, w, h);
   r.U8(22, b.B(24));
   for (size_t j = 0; j < n; ++j) {
@@ -840,8 +840,8 @@ void Po3Converter::ConvertCirclePo3(std::span<const uint8_t> raw) {
     small = b.W(18) != 0 ? 3 : 2;
   }
   PanelRecord r = NewRecord(9, 32 + 2u * n, false);
-  r.U8(2, a);
-  r.U8(4, small);
+  r.U8(pob_head::kFlagA, a);
+  r.U8(pob_head::kSmallValue, small);
   SetArea(r, cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1);
   r.U16(22, uint16_t(cx));
   r.U16(24, uint16_t(cy));
@@ -879,8 +879,8 @@ void Po3Converter::ConvertLampPo3(std::span<const uint8_t> raw) {
         std::swap(w, h);
       }
       PanelRecord r = NewRecord(13, 24, false);
-      r.U8(2, a);
-      r.U8(3, device ? 0x40 : 0);
+      r.U8(pob_head::kFlagA, a);
+      r.U8(pob_head::kFlagB, device ? 0x40 : 0);
       SetArea(r, x, y, w, h);
       r.U8(22, uint8_t(b.B(60) | b.B(28) << 4));
       r.U8(23, b.B(58));
@@ -923,8 +923,8 @@ void Po3Converter::ConvertPipePo3(std::span<const uint8_t> raw) {
   if (device) a |= b.W(74) != 0 ? 0x38 : 8;
   const uint16_t words = b.W(72) == 0 ? 1 : b.W(82) != 0 ? 3 : 2;
   PanelRecord r = NewRecord(14, 28 + 4 * vertices.size(), false);
-  r.U8(2, a);
-  r.U8(3, device && b.W(72) == 0 ? 0x40 : 0);
+  r.U8(pob_head::kFlagA, a);
+  r.U8(pob_head::kFlagB, b.W(72) == 0 ? 0x40 : 0);
   SetArea(r, x, y, w, h);
   r.U8(22, uint8_t((b.W(82) != 0 ? 48 : 32) + b.B(76)));
   r.U8(23, b.B(78));
@@ -964,7 +964,7 @@ void Po3Converter::ConvertNumberLampPo3(std::span<const uint8_t> raw) {
     std::swap(w, h);
   }
   PanelRecord r = NewRecord(17, 32, false);
-  r.U8(2, uint8_t((((b.B(38) + 15) << 4) & 0xFF) | (vertical ? 1 : 0) | (devices ? 8 : 0)));
+  r.U8(pob_head::kFlagA, uint8_t((((b.B(38) + 15) << 4) & 0xFF) | (vertical ? 1 : 0) | (devices ? 8 : 0)));
   SetArea(r, left, top, w, h);
   r.U8(24, b.B(92) & 0xF);
   r.U8(25, uint8_t((b.B(94) & 0xF) + (devices ? 16 : 0)));
@@ -1006,7 +1006,7 @@ void Po3Converter::ConvertCharacterLampPo3(std::span<const uint8_t> raw) {
   };
   const bool textA = counts(124), textB = counts(104);
   PanelRecord r = NewRecord(18, 72, false);
-  r.U8(2, vertical ? 9 : 8);
+  r.U8(pob_head::kFlagA, vertical ? 9 : 8);
   SetArea(r, left, top, w, h);
   r.U16(22, 0xFFFF);
   r.U8(24, uint8_t((b.B(144) & 0xF) | (mode == 1 ? 16 : 0)));

@@ -2,6 +2,7 @@
 // with its deferred references, the switch groups and the part's control device list.
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "buildlib/frame/build_session.h"
@@ -207,6 +208,14 @@ int16_t Po3Converter::ConvertPartControlsPac(uint32_t& slotsOffset) {
       entries += 1 + nodes[k].subEntries;
       k += 1 + nodes[k].subEntries;
     }
+  }
+  // A part counts its entries in signed 16-bit words: more than that is a damaged screen, refused
+  // before its entries are grouped (which compares them pair by pair).
+  if (entries > uint32_t(INT16_MAX)) {
+    nodes.clear();
+    declarations.clear();
+    Log("Failed to read Screen[%s].(EL008)\n", screenName.c_str());
+    return -1;
   }
   nameList.push_back(uint8_t(entries));
   nameList.push_back(uint8_t(entries >> 8));

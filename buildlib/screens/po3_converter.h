@@ -114,6 +114,38 @@ std::unique_ptr<Po3Compiler> MakePo3Compiler(BuildSession& session);
 int16_t ConvertFigureFilePac(BuildSession& session, std::span<const uint8_t> fig, plat::Bytes& out,
                              std::vector<std::pair<uint16_t, std::string>>& bitmapNames);
 
+// The screen head at the start of the PO3's control records: 46 bytes, 54 on the global screen.
+namespace po3_screen_head {
+inline constexpr size_t kKind = 0;       // u8: 3
+inline constexpr size_t kLength = 1;     // u8: the head's length
+inline constexpr size_t kPartCount = 6;  // u16
+inline constexpr size_t kPalette = 14;   // 16 x u16: the palette (not on the global screen)
+inline constexpr size_t kSize = 46;
+// The global screen's head only.
+inline constexpr size_t kHalftone = 16;     // u8: the project's halftone colour
+inline constexpr size_t kFlags = 17;        // u8: 0x02 vertical, 0x01 an error part exists
+inline constexpr size_t kErrorPart = 18;    // u16: the index of the error part, or 0xFFFF
+inline constexpr size_t kLibraryTime = 20;  // six ASCII digits: the build library's hhmmss
+inline constexpr size_t kGlobalSize = 54;
+}  // namespace po3_screen_head
+
+// The part head that follows a part's control records: 18 bytes, 20 for a group head.
+namespace po3_part_head {
+inline constexpr size_t kKind = 0;          // u8: 2
+inline constexpr size_t kLength = 1;        // u8: the head's length
+inline constexpr size_t kStatus = 2;        // u8: the entry's status bits
+inline constexpr size_t kGroup = 3;         // u8: 0x80 grouped, 0x40 group head, 0x20 entry kind 256
+inline constexpr size_t kEntries = 6;       // u16: the part's control entries
+inline constexpr size_t kLeft = 8;          // i16: the part's box, rotated on vertical projects
+inline constexpr size_t kTop = 10;
+inline constexpr size_t kRight = 12;
+inline constexpr size_t kBottom = 14;
+inline constexpr size_t kPlainEntries = 16; // u16: the entries that take part in switch groups
+inline constexpr size_t kSize = 18;
+inline constexpr size_t kMembers = 18;      // u16, group heads only: the later parts of its group
+inline constexpr size_t kGroupHeadSize = 20;
+}  // namespace po3_part_head
+
 // State that lives as long as the library stays loaded.
 struct Gen1LibraryState {
   uint16_t globalChangeFlag = 0;

@@ -269,25 +269,26 @@ int16_t Po3Converter::ConvertPacContents() {
 void Po3Converter::BuildScreenHeadPac() {
   const size_t l1 = InU32(pac, kPacDrawingLength);
   partCount = InU16(pac, kPacDrawingLength + 4 + l1 + 4);
-  PanelRecord head(globalScreen ? 54 : 46, plat::Endian::Big);
-  head.U8(0, 3);
-  head.U8(1, uint32_t(head.size()));
-  head.U16(6, partCount);
+  namespace sh = po3_screen_head;
+  PanelRecord head(globalScreen ? sh::kGlobalSize : sh::kSize, plat::Endian::Big);
+  head.U8(sh::kKind, 3);
+  head.U8(sh::kLength, uint32_t(head.size()));
+  head.U16(sh::kPartCount, partCount);
   if (globalScreen) {
-    head.U8(16, session.project ? session.project->halftoneColor & 0xFF : 0);
-    head.U8(17, vertical ? 0x02 : 0);
-    head.U16(18, 0xFFFF);
+    head.U8(sh::kHalftone, session.project ? session.project->halftoneColor & 0xFF : 0);
+    head.U8(sh::kFlags, vertical ? 0x02 : 0);
+    head.U16(sh::kErrorPart, 0xFFFF);
     char digits[7] = "000000";
     if (auto t = GetKindFileTime(session, kKindLibraryFile)) {
       std::time_t tt = std::time_t(*t);
       std::tm tm{};
       if (localtime_r(&tt, &tm)) std::strftime(digits, sizeof digits, "%H%M%S", &tm);
     }
-    for (size_t k = 0; k < 6; ++k) head.U8(20 + k, uint8_t(digits[k]));
+    for (size_t k = 0; k < 6; ++k) head.U8(sh::kLibraryTime + k, uint8_t(digits[k]));
   } else {
     for (size_t k = 0; k < 16; ++k) {
       const uint16_t w = InU16(pac, 90 + 2 * k);
-      head.U16(14 + 2 * k, uint16_t((w & 0xF) << 8 | ((w >> 4) & 0xFF)));
+      head.U16(sh::kPalette + 2 * k, uint16_t((w & 0xF) << 8 | ((w >> 4) & 0xFF)));
     }
   }
   screenHead = head.bytes();
@@ -466,15 +467,16 @@ void Po3Converter::WritePartHeadPac(size_t entries, uint16_t index, uint16_t con
   const uint16_t group = InU16(pac, entry + 2);
   const uint8_t e26 = pac[entry + 26], e27 = pac[entry + 27], e28 = pac[entry + 28];
   const bool groupHead = kind == 1;
-  PanelRecord h(groupHead ? 20 : 18, plat::Endian::Big);
-  h.U8(0, 2);
-  h.U8(1, uint32_t(h.size()));
+  namespace ph = po3_part_head;
+  PanelRecord h(groupHead ? ph::kGroupHeadSize : ph::kSize, plat::Endian::Big);
+  h.U8(ph::kKind, 2);
+  h.U8(ph::kLength, uint32_t(h.size()));
   if (kind == 256)
-    h.U8(2, e26 == 2 ? uint32_t(e27 << 4) : uint32_t(((e27 | 2) << 4) | (e26 & 1)));
+    h.U8(ph::kStatus, e26 == 2 ? uint32_t(e27 << 4) : uint32_t(((e27 | 2) << 4) | (e26 & 1)));
   else
-    h.U8(2, uint32_t(((e28 << 1 | e27) << 4) | e26));
-  h.U8(3, (group != 0 ? 0x80 : 0) | (groupHead ? 0x40 : 0) | (kind == 256 ? 0x20 : 0));
-  h.U16(6, kind == 256 && e26 == 2 ? 0 : controlEntries);
+    h.U8(ph::kStatus, uint32_t(((e28 << 1 | e27) << 4) | e26));
+  h.U8(ph::kGroup, (group != 0 ? 0x80 : 0) | (groupHead ? 0x40 : 0) | (kind == 256 ? 0x20 : 0));
+  h.U16(ph::kEntries, kind == 256 && e26 == 2 ? 0 : controlEntries);
   int32_t left = int16_t(InU16(pac, entry + 4)), top = int16_t(InU16(pac, entry + 6));
   int32_t right = int16_t(InU16(pac, entry + 8)), bottom = int16_t(InU16(pac, entry + 10));
   int32_t screenW = session.project ? session.project->screenWidth : 0;
@@ -492,16 +494,16 @@ void Po3Converter::WritePartHeadPac(size_t entries, uint16_t index, uint16_t con
         partName.c_str());
     FailStatus();
   }
-  h.U16(8, uint16_t(left));
-  h.U16(10, uint16_t(top));
-  h.U16(12, uint16_t(right));
-  h.U16(14, uint16_t(bottom));
-  h.U16(16, plain);
+  h.U16(ph::kLeft, uint16_t(left));
+  h.U16(ph::kTop, uint16_t(top));
+  h.U16(ph::kRight, uint16_t(right));
+  h.U16(ph::kBottom, uint16_t(bottom));
+  h.U16(ph::kPlainEntries, plain);
   if (groupHead) {
     uint16_t members = 0;
     for (uint16_t k = uint16_t(index + 1); k < partCount; ++k)
       if (InU16(pac, entries + kPartEntrySize * k + 2) == group) ++members;
-    h.U16(18, members);
+    h.U16(ph::kMembers, members);
   }
   screenHead.insert(screenHead.end(), h.bytes().begin(), h.bytes().end());
 }

@@ -42,6 +42,298 @@ enum : size_t {
 constexpr uint32_t kAbsent = 0xFFFFFFFF;
 constexpr size_t kPobHeaderSize = 72;
 
+// The screen head at the start of the control records section: 16 bytes, 60 on the global screen.
+namespace pob_screen_head {
+inline constexpr size_t kKind = 0;        // u8: 3
+inline constexpr size_t kLength = 1;      // u8: the head's length
+inline constexpr size_t kPalette = 2;     // u8: 1 when a palette follows
+inline constexpr size_t kPaletteFlag = 3; // u8: 4 when a palette follows
+inline constexpr size_t kPartCount = 8;   // u16
+inline constexpr size_t kSize = 16;
+// The global screen's head only.
+inline constexpr size_t kHalftone = 18;      // u8: the project's halftone colour
+inline constexpr size_t kModel = 19;         // u8: 2 when vertical, or its size class
+inline constexpr size_t kErrorPart = 20;     // u16: the index of the error part, or 0xFFFF
+inline constexpr size_t kLibraryTime = 22;   // six ASCII digits: the build library's hhmmss
+inline constexpr size_t kGlobalSize = 60;
+}  // namespace pob_screen_head
+
+// The part head that follows a part's control records (20 bytes).
+namespace pob_part_head {
+inline constexpr size_t kKind = 0;          // u8: 2
+inline constexpr size_t kLength = 1;        // u8: 20
+inline constexpr size_t kStatus = 2;        // u8: status, removable flag, attribute flag
+inline constexpr size_t kType = 3;          // u8: 0 single, 0xC0 group head, 0x80 member
+inline constexpr size_t kEntries = 6;       // u16: the part's control entries
+inline constexpr size_t kLeft = 8;          // i16: the part area, rotated on vertical projects
+inline constexpr size_t kTop = 10;
+inline constexpr size_t kRight = 12;
+inline constexpr size_t kBottom = 14;
+inline constexpr size_t kPlainEntries = 16; // u16: the entries that take part in switch groups
+inline constexpr size_t kMembers = 18;      // u16: the part record's member count
+inline constexpr size_t kSize = 20;
+}  // namespace pob_part_head
+
+// A record of the name reference list: a texture to be numbered, and where its number goes.
+namespace pob_name_ref {
+inline constexpr size_t kName = 0;  // char[10]
+inline constexpr size_t kNameSize = 10;
+inline constexpr size_t kWidth = 11;     // u16: the size to show the texture at
+inline constexpr size_t kHeight = 13;    // u16
+inline constexpr size_t kPosition = 15;  // u32: the slot's offset in the control records
+inline constexpr size_t kPart = 19;      // char[10]
+inline constexpr size_t kPartSize = 10;
+inline constexpr size_t kLast = 29;  // u16: 0xFFFF
+inline constexpr size_t kSize = 31;
+}  // namespace pob_name_ref
+
+// The indicators' records.
+namespace pob_number {
+inline constexpr size_t kDigits = 24;
+inline constexpr size_t kInterval = 25;
+inline constexpr size_t kCode = 26;  // the display code
+inline constexpr size_t kPointPosition = 27;
+inline constexpr size_t kFilter = 28;  // the operation-code field, 0 without a filter
+inline constexpr size_t kFore = 32;
+inline constexpr size_t kBack = 33;
+inline constexpr size_t kTile = 34;
+inline constexpr size_t kCharColor = 35;
+inline constexpr size_t kFont = 36;  // font << 7 | 0x40 without zero suppression
+inline constexpr size_t kCharSize = 37;
+inline constexpr size_t kSize = 40;
+}  // namespace pob_number
+
+namespace pob_character {
+inline constexpr size_t kCharsPerLine = 24;
+inline constexpr size_t kInterval = 25;
+inline constexpr size_t kLines = 26;
+inline constexpr size_t kLineInterval = 27;
+inline constexpr size_t kFore = 28;
+inline constexpr size_t kBack = 29;
+inline constexpr size_t kTile = 30;
+inline constexpr size_t kCharColor = 31;
+inline constexpr size_t kStroke = 32;  // (direction << 3 + alignment) << 4
+inline constexpr size_t kCharSize = 33;
+inline constexpr size_t kContinuous = 34;    // u16, with operation parameters
+inline constexpr size_t kHeadRegister = 36;  // u16, with operation parameters
+inline constexpr size_t kSize = 40;
+}  // namespace pob_character
+
+namespace pob_clock {
+inline constexpr size_t kInterval = 25;
+inline constexpr size_t kFore = 26;
+inline constexpr size_t kBack = 27;
+inline constexpr size_t kTile = 28;
+inline constexpr size_t kCharColor = 29;
+inline constexpr size_t kFont = 30;  // font << 7
+inline constexpr size_t kCharSize = 31;
+inline constexpr size_t kFormat = 32;  // the pattern, zero-filled
+inline constexpr size_t kFormatSize = 32;
+inline constexpr size_t kSize = 64;
+}  // namespace pob_clock
+
+namespace pob_figure {
+inline constexpr size_t kFore = 24;
+inline constexpr size_t kBack = 25;
+inline constexpr size_t kTile = 26;
+inline constexpr size_t kContinuous = 28;    // u16
+inline constexpr size_t kHeadRegister = 30;  // u16
+inline constexpr size_t kSize = 32;
+}  // namespace pob_figure
+
+// The graphs' records. Ranges and levels are integers or floats by the value class, a filter's
+// code field holds the code's offset from the field, a line word is style << 8 | colour.
+namespace pob_plot {
+inline constexpr size_t kRanges = 24;  // X from, X to, Y from, Y to: four 4-byte values
+inline constexpr size_t kRangeSize = 4;
+inline constexpr size_t kMaxPlots = 40;
+inline constexpr size_t kSampleTime = 42;
+inline constexpr size_t kXFilter = 44;
+inline constexpr size_t kYFilter = 48;
+inline constexpr size_t kFore = 52;
+inline constexpr size_t kBack = 53;
+inline constexpr size_t kTile = 54;
+inline constexpr size_t kPointColor = 55;
+inline constexpr size_t kPointSize = 57;
+inline constexpr size_t kSize = 60;
+}  // namespace pob_plot
+
+namespace pob_bar {
+inline constexpr size_t kFrom = 24;
+inline constexpr size_t kTo = 28;
+inline constexpr size_t kLevels = 32;  // base, line 1, line 2: three 4-byte values
+inline constexpr size_t kLevelSize = 4;
+inline constexpr size_t kBaseLine = 44;  // line words
+inline constexpr size_t kLine1 = 46;
+inline constexpr size_t kLine2 = 48;
+inline constexpr size_t kFore = 50;
+inline constexpr size_t kBack = 51;
+inline constexpr size_t kTile = 52;
+inline constexpr size_t kWidth = 53;
+inline constexpr size_t kSampleTime = 54;
+inline constexpr size_t kFilter = 56;
+inline constexpr size_t kCount = 60;
+inline constexpr size_t kSize = 62;
+}  // namespace pob_bar
+
+namespace pob_break_line {
+inline constexpr size_t kFrom = 24;
+inline constexpr size_t kTo = 28;
+inline constexpr size_t kLine1Level = 32;
+inline constexpr size_t kLine2Level = 36;
+inline constexpr size_t kLine1 = 40;  // line words
+inline constexpr size_t kLine2 = 42;
+inline constexpr size_t kCount = 44;
+inline constexpr size_t kFore = 45;
+inline constexpr size_t kBack = 46;
+inline constexpr size_t kTile = 47;
+inline constexpr size_t kPlots = 48;
+inline constexpr size_t kSampleTime = 50;
+inline constexpr size_t kStartPlot = 52;
+inline constexpr size_t kEndPlot = 54;
+inline constexpr size_t kFilter = 56;
+inline constexpr size_t kSize = 60;
+inline constexpr size_t kEntrySize = 2;  // a line word for each line
+}  // namespace pob_break_line
+
+namespace pob_band {
+inline constexpr size_t kCount = 24;
+inline constexpr size_t kSize = 25;
+}  // namespace pob_band
+
+namespace pob_circle {
+inline constexpr size_t kCentreX = 24;
+inline constexpr size_t kCentreY = 26;
+inline constexpr size_t kRadius = 28;
+inline constexpr size_t kStartAngle = 30;
+inline constexpr size_t kCount = 32;
+inline constexpr size_t kSize = 33;
+}  // namespace pob_circle
+
+// The range kinds' records: the range's two values are integers or floats by the value class,
+// and the filter's code field holds the code's offset from the field.
+namespace pob_free {
+inline constexpr size_t kFrom = 24;
+inline constexpr size_t kTo = 28;
+inline constexpr size_t kFilter = 32;
+inline constexpr size_t kOutsideFore = 36;
+inline constexpr size_t kOutsideBack = 37;
+inline constexpr size_t kOutsideTile = 38;
+inline constexpr size_t kZoneFore = 39;
+inline constexpr size_t kZoneBack = 40;
+inline constexpr size_t kZoneTile = 41;
+inline constexpr size_t kSize = 44;
+}  // namespace pob_free
+
+namespace pob_slider {
+inline constexpr size_t kTrackStart = 24;  // i16 x, y
+inline constexpr size_t kTrackEnd = 28;    // i16 x, y
+inline constexpr size_t kFrom = 32;
+inline constexpr size_t kTo = 36;
+inline constexpr size_t kFilter = 40;
+inline constexpr size_t kPointer = 44;  // u16: the pointer's texture number, 0xFFFF until filled
+inline constexpr size_t kSize = 48;
+}  // namespace pob_slider
+
+namespace pob_meter {
+inline constexpr size_t kCentreX = 24;
+inline constexpr size_t kCentreY = 26;
+inline constexpr size_t kOuterRadius = 28;
+inline constexpr size_t kInnerRadius = 30;
+inline constexpr size_t kStartAngle = 32;
+inline constexpr size_t kEndAngle = 34;
+inline constexpr size_t kFrom = 36;
+inline constexpr size_t kTo = 40;
+inline constexpr size_t kFilter = 44;
+inline constexpr size_t kNeedleColor = 48;
+inline constexpr size_t kNeedle = 49;  // the needle's thickness
+inline constexpr size_t kSize = 52;
+}  // namespace pob_meter
+
+// The group record ahead of a ream's instances (kind 16).
+namespace pob_group {
+inline constexpr size_t kCount = 24;  // u16: the instances that follow
+inline constexpr size_t kSize = 28;
+}  // namespace pob_group
+
+// The switch kinds' records (kind 15): the head's device slot holds the synchronisation device.
+namespace pob_switch {
+inline constexpr size_t kColorOff = 24;
+inline constexpr size_t kColorOn = 25;
+inline constexpr size_t kTextureOff = 28;  // u16: texture numbers, 0xFFFF until filled
+inline constexpr size_t kTextureOn = 30;
+inline constexpr size_t kPioOutput = 32;
+inline constexpr size_t kDeviceSlot = 34;
+inline constexpr size_t kValueOff = 36;  // u16: the writing values' low words
+inline constexpr size_t kValueOn = 38;
+inline constexpr size_t kSize = 40;
+// The special switch: its character lamp, and in the zone form its zone's chain.
+inline constexpr size_t kCharacterLamp = 40;  // u16: register offset of the named lamp
+inline constexpr size_t kPlainSize = 44;
+inline constexpr size_t kZoneFirst = 42;       // u16: the zone's first control
+inline constexpr size_t kZoneNext = 44;        // u16: the zone's next control
+inline constexpr size_t kZoneDeviceSlot = 46;  // the zone form's device slot
+inline constexpr size_t kZoneSize = 48;
+}  // namespace pob_switch
+
+// The lamp kinds' fields after the head.
+namespace pob_lamp {
+inline constexpr size_t kColorOff = 24;
+inline constexpr size_t kColorOn = 25;
+inline constexpr size_t kShape = 26;  // shape << 4
+inline constexpr size_t kSize = 28;
+}  // namespace pob_lamp
+
+namespace pob_pipe {
+inline constexpr size_t kColor = 24;
+inline constexpr size_t kPhases = 25;  // 3 when there is an ON2 colour, else 2
+inline constexpr size_t kColorOff = 26;
+inline constexpr size_t kColorOn1 = 27;
+inline constexpr size_t kColorOn2 = 28;
+inline constexpr size_t kThickness = 29;
+inline constexpr size_t kPointCount = 30;
+inline constexpr size_t kSize = 32;       // the points follow: i16 x, y each
+inline constexpr size_t kPointSize = 4;
+}  // namespace pob_pipe
+
+namespace pob_number_lamp {
+inline constexpr size_t kValueSlot = 24;  // u16: the number device's slot; the lamp's is the head's
+inline constexpr size_t kColorOff = 28;   // low 4 bits
+inline constexpr size_t kColorOn = 29;    // low 4 bits, 0x10 with operation parameters
+inline constexpr size_t kMarginX = 30;    // the text margins, turned on vertical projects
+inline constexpr size_t kMarginY = 31;
+inline constexpr size_t kFigures = 32;
+inline constexpr size_t kInterval = 33;
+inline constexpr size_t kCharSize = 35;  // X index * 16 + Y index
+inline constexpr size_t kSize = 36;
+}  // namespace pob_number_lamp
+
+// The character lamps: the light device's slot is the head's; the two forms share bytes 0-35.
+namespace pob_char_lamp {
+inline constexpr size_t kFlashSlot = 24;   // u16
+inline constexpr size_t kTextureOff = 28;  // u16: texture numbers, 0xFFFF until filled
+inline constexpr size_t kTextureOn = 30;
+inline constexpr size_t kColorOff = 32;
+inline constexpr size_t kColorOn = 33;
+inline constexpr size_t kMarginX = 34;  // the text margins, turned on vertical projects
+inline constexpr size_t kMarginY = 35;
+// Big-endian panels: the text within the record.
+inline constexpr size_t kLayout = 36;   // characters per line + lines * 16
+inline constexpr size_t kSpacing = 37;  // interval X + interval Y * 16
+inline constexpr size_t kCharSize = 39;
+inline constexpr size_t kText = 40;
+inline constexpr size_t kTextSize = 36;
+inline constexpr size_t kSize = 76;
+// Little-endian panels and the large character lamp: the text follows the record.
+inline constexpr size_t kLeCharsPerLine = 36;
+inline constexpr size_t kLeLines = 37;
+inline constexpr size_t kLeIntervalX = 38;
+inline constexpr size_t kLeIntervalY = 39;
+inline constexpr size_t kLeCharSize = 41;
+inline constexpr size_t kLeTextLength = 42;  // u16: the text's bytes, a multiple of 4
+inline constexpr size_t kLeSize = 44;
+}  // namespace pob_char_lamp
+
 // The parts of the drawing context that a part hands to its drawing conversion.
 struct DrawingContext {
   std::string texture;  // background texture, empty for none

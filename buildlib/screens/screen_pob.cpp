@@ -251,14 +251,16 @@ void PobConverter::BuildScreenHead() {
   partCount = uint16_t(parts);
   const MKC_PROJ* p = session.project;
   const bool palette = p && p->colorBits == 4;
-  PanelRecord head(globalScreen ? 60 : 16, panel);
-  head.U8(0, 3);
-  head.U8(1, globalScreen ? 60 : 16);
-  head.U8(2, palette ? 1 : 0);
-  head.U8(3, palette ? 4 : 0);
-  head.U16(8, partCount);
+  namespace sh = pob_screen_head;
+  const size_t headSize = globalScreen ? sh::kGlobalSize : sh::kSize;
+  PanelRecord head(headSize, panel);
+  head.U8(sh::kKind, 3);
+  head.U8(sh::kLength, headSize);
+  head.U8(sh::kPalette, palette ? 1 : 0);
+  head.U8(sh::kPaletteFlag, palette ? 4 : 0);
+  head.U16(sh::kPartCount, partCount);
   if (globalScreen) {
-    head.U8(18, p ? p->halftoneColor & 0xFF : 0);
+    head.U8(sh::kHalftone, p ? p->halftoneColor & 0xFF : 0);
     uint8_t size = 0;
     switch (session.GetScreenModelWord() & 0x0F00) {
       case 0x100: size = 0x20; break;
@@ -267,8 +269,8 @@ void PobConverter::BuildScreenHead() {
       case 0x400: size = 0x40; break;
       default: break;
     }
-    head.U8(19, (vertical ? 2 : 0) | size);
-    head.U16(20, 0xFFFF);
+    head.U8(sh::kModel, (vertical ? 2 : 0) | size);
+    head.U16(sh::kErrorPart, 0xFFFF);
     // The build library file's time of day, as the panel shows it for the system version.
     char digits[16] = "000000";
     if (auto t = GetKindFileTime(session, kKindLibraryFile)) {
@@ -278,7 +280,7 @@ void PobConverter::BuildScreenHead() {
         std::snprintf(digits, sizeof digits, "%02d%02d%02d", local.tm_hour % 100,
                       local.tm_min % 100, local.tm_sec % 100);
     }
-    for (size_t i = 0; i < 6; ++i) head.U8(22 + i, uint8_t(digits[i]));
+    for (size_t i = 0; i < 6; ++i) head.U8(sh::kLibraryTime + i, uint8_t(digits[i]));
   }
   if (littleEndian) RepackScreenHead(head.bytes());
   plat::Bytes& out = sections[kSecScreenHead];
@@ -414,18 +416,19 @@ uint32_t PobConverter::WritePartHead() {
     status = -1;
   }
   const uint16_t type = PadU16(pad, at);
-  PanelRecord head(20, panel);
-  head.U8(0, 2);
-  head.U8(1, 20);
-  head.U8(2, (PadU16(pad, at + 28) & 15) | (PadU16(pad, at + 30) & 1) << 4 | partAttributeFlag_ << 5);
-  head.U8(3, type == kPartSingle ? 0 : (type == kPartGroupHead ? 0xC0 : 0x80));
-  head.U16(6, partControlCounts.empty() ? 0 : partControlCounts.back());
-  head.U16(8, uint16_t(left));
-  head.U16(10, uint16_t(top));
-  head.U16(12, uint16_t(right));
-  head.U16(14, uint16_t(bottom));
-  head.U16(16, lastPlainCount_);
-  head.U16(18, PadU16(pad, at + 32));
+  namespace ph = pob_part_head;
+  PanelRecord head(ph::kSize, panel);
+  head.U8(ph::kKind, 2);
+  head.U8(ph::kLength, ph::kSize);
+  head.U8(ph::kStatus, (PadU16(pad, at + 28) & 15) | (PadU16(pad, at + 30) & 1) << 4 | partAttributeFlag_ << 5);
+  head.U8(ph::kType, type == kPartSingle ? 0 : (type == kPartGroupHead ? 0xC0 : 0x80));
+  head.U16(ph::kEntries, partControlCounts.empty() ? 0 : partControlCounts.back());
+  head.U16(ph::kLeft, uint16_t(left));
+  head.U16(ph::kTop, uint16_t(top));
+  head.U16(ph::kRight, uint16_t(right));
+  head.U16(ph::kBottom, uint16_t(bottom));
+  head.U16(ph::kPlainEntries, lastPlainCount_);
+  head.U16(ph::kMembers, PadU16(pad, at + 32));
   if (littleEndian) RepackPartHead(head.bytes());
   plat::Bytes& out = sections[kSecScreenHead];
   uint32_t offset = uint32_t(out.size());

@@ -33,7 +33,7 @@ class Library : public testing::Test {
 TEST_F(Library, ExportsTheEntryPointsOnly) {
   for (const char* name : {"MakePadtoPob99", "MakePadtoPob", "MakeYraData99", "MakeYraData",
                            "DeviceOperation99", "DeviceOperation", "KeepYraDataOutputs99", "TakeBuildInput",
-                           "BeginYraData99", "ContinueYraData99", "StopYraData99"})
+                           "BeginYraData99", "ContinueYraData99", "StopYraData99", "CheckDevice99"})
     EXPECT_NE(dlsym(handle, name), nullptr) << name;
   EXPECT_EQ(dlsym(handle, "KiltrumVersion"), nullptr);
   EXPECT_EQ(dlsym(handle, "_ZN7kiltrum9BufAppendERNS_10GrowBufferEPKvj"), nullptr)
@@ -106,6 +106,38 @@ TEST_F(Library, AProjectNameThatIsAPathIsRefused) {
       EXPECT_EQ(e.path().string(), p.outputDir + "COMPILE.ERR");
     }
   }
+}
+
+// A device is checked as a screen's build checks it, by the project's PLC type (connection option
+// 0) and the panel model's generation; the two generations share the control device rules.
+TEST_F(Library, CheckDeviceTakesWhatTheBuildTakes) {
+  auto* check = Export<int(const MKC_PROJ99*, const char*)>("CheckDevice99");
+  ASSERT_NE(check, nullptr);
+  struct Case {
+    const char* code;
+    const char* device;
+    int valid;
+  };
+  const Case cases[] = {
+      {"90", "01~D1234", 1},  {"90", "01~d1234", 1},  {"90", "32~T1000", 1}, {"90", "1~D1234", 1},
+      {"90", "01~QQ99", 0},   {"90", "QQ99", 0},      {"90", "00~D1234", 0}, {"90", "33~D1234", 0},
+      {"90", "01~", 0},       {"90", "", 0},          {"90", "0001~D1234", 0},
+      {"90", "01~D12345678901234567", 0},
+      {"99", "01~V5", 1},     {"99", "01~4.C9999", 1}, {"99", "01~QQ99", 0}, {"99", "AB~V5", 0},
+      {"99", "00~MTBL(5)", 1},
+      {"..", "01~D1234", 0},  {"ZZ", "01~D1234", 0},
+  };
+  for (uint32_t model : {410u, 300u}) {
+    for (const Case& c : cases) {
+      kiltrum::test::ProjectFixture p(QX_TEST_TMP "/check-device", model, c.code);
+      EXPECT_EQ(check(&p.proj, c.device), c.valid) << model << " " << c.code << " " << c.device;
+    }
+  }
+  kiltrum::test::ProjectFixture p(QX_TEST_TMP "/check-device", 410, "90");
+  EXPECT_EQ(check(nullptr, "01~D1234"), 0);
+  EXPECT_EQ(check(&p.proj, nullptr), 0);
+  EXPECT_FALSE(fs::exists(p.outputDir + "COMPILE.ERR"));
+  EXPECT_FALSE(fs::exists(p.outputDir + "DEVICE.ERR"));
 }
 
 }  // namespace

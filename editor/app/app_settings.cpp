@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/app_texts.h"
-#include "editor/app/command_line.h"
-#include "editor/app/list_file.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/app/qx_command_line.h"
+#include "editor/project/data/list_file.h"
 #include "editor/common/number_string.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
@@ -148,10 +148,9 @@ void AppSettings::TakeMainFrame(bool maximized, bool minimized, int left, int to
 }
 
 int AppSettings::Save(std::string_view file) const {
-  bool ok = true;
-  auto put = [&](const char* key, const std::string& value) {
-    if (!plat::WriteProfileString(file, kSection, key, OneLineValue(value).c_str())) ok = false;
-  };
+  // Every key in one rewrite of the file.
+  std::vector<plat::ProfileEntry> entries;
+  auto put = [&](const char* key, const std::string& value) { entries.push_back({kSection, key, OneLineValue(value)}); };
   auto putInt = [&](const char* key, int value) { put(key, std::to_string(value)); };
   put("Project", Project);
   put("MainFrame", FormatText("%d, %d, %d, %d, %d", MainFrameMaximized, MainFrameLeft, MainFrameTop, MainFrameWidth,
@@ -186,7 +185,7 @@ int AppSettings::Save(std::string_view file) const {
   put("FlashDrive", FlashDrive);
   putInt("FlashDir", FlashDir);
   putInt("Usb", Usb);
-  return ok ? 1 : 0;
+  return plat::WriteProfileStrings(file, entries) ? 1 : 0;
 }
 
 plat::Font SystemFontOf(const AppSettings& s) {

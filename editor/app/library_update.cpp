@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "editor/app/app_texts.h"
-#include "editor/app/library_index.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/res/message_ids.h"
@@ -22,10 +22,10 @@ struct Pair {
 };
 // Update file, existing library and detection text of the four pairs, by string id.
 constexpr Pair kPairs[4] = {
-    {18590, 18580, 17625},
-    {18591, 18582, 17626},
-    {18688, 18603, 17627},
-    {18689, 18604, 17628},
+    {msg::Bclib, msg::BclibPlb, msg::UpdatedColorLibraryDetected},
+    {msg::Bmlib, msg::BmlibPlb, msg::UpdatedMonocromeLibraryDetected},
+    {msg::Bc3lib, msg::Bc3libPlb, msg::UpdatedColorLibraryForPrevious},
+    {msg::Bm3lib, msg::Bm3libPlb, msg::UpdatedMonocromeLibraryForPrevious},
 };
 
 void ReportInvalidLibrary(std::string_view path) {

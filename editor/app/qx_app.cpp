@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/app/app_texts.h"
-#include "editor/app/command_line.h"
-#include "editor/app/list_file.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/app/qx_command_line.h"
+#include "editor/project/data/list_file.h"
 #include "editor/app/splash.h"
 #include "editor/common/bitmap_file.h"
 #include "editor/common/file_messages.h"
@@ -27,13 +27,14 @@ namespace {
 CQxApp* g_app = nullptr;
 
 // Texts of start-up and the project fields.
-constexpr uint32_t kUnknownError = 16385;
-constexpr uint32_t kEditionNumber = 17280;
-constexpr uint32_t kProjectField = 17431;
-constexpr uint32_t kPanelField = 17432;
-constexpr uint32_t kSmallIconFile = 17958;
-constexpr uint32_t kBigIconFile = 17959;
-constexpr uint32_t kFolderNames = 18641;  // 18641-18651
+constexpr uint32_t kUnknownError = msg::FoundUnknownErrorSystemUnsecured;
+constexpr uint32_t kEditionNumber = msg::N1;
+constexpr uint32_t kProjectField = msg::Project;
+constexpr uint32_t kPanelField = msg::PanelXColors;
+constexpr uint32_t kSmallIconFile = msg::IconSBmp;
+constexpr uint32_t kBigIconFile = msg::IconLBmp;
+constexpr size_t kMaxIcons = 1024;  // images of one icon list at most
+constexpr uint32_t kFolderNames = msg::System;  // msg::System-msg::QxUpx
 
 using qxres::kCursorWithoutPicture;
 using qxres::kMoveCursor;
@@ -63,19 +64,20 @@ PanelPalette MakeColorPalette() {
   static constexpr int kBlue[5] = {0xFF, 0xC0, 0x80, 0x40, 0x00};
   static constexpr int kRed[6] = {0xFF, 0xE0, 0xC0, 0x80, 0x40, 0x00};
   static constexpr int kGreen[8] = {0xFF, 0xE0, 0xC0, 0xA0, 0x80, 0x60, 0x40, 0x00};
+  // Every entry carries the flag byte 2 (0x02BBGGRR), as screen files store their palette.
   PanelPalette p{};
   for (int i = 0; i < 16; ++i) {
     uint32_t c = kFirst16[i];
-    p[i] = plat::Rgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    p[i] = plat::PaletteRgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
   }
   for (int i = 16; i < 256; ++i) {
     int k = i - 16;
-    p[i] = plat::Rgb(kRed[(k % 48) / 8], kGreen[k % 8], kBlue[k / 48]);
+    p[i] = plat::PaletteRgb(kRed[(k % 48) / 8], kGreen[k % 8], kBlue[k / 48]);
   }
   return p;
 }
 
-// Entry 0 and the even entries, and the odd entries.
+// Entry 0 and the even entries, and the odd entries (colours given with their flag byte).
 PanelPalette MakeTwoTone(plat::ColorRef first, plat::ColorRef even, plat::ColorRef odd) {
   PanelPalette p{};
   for (int i = 0; i < 256; ++i) p[i] = (i % 2) ? odd : even;
@@ -89,10 +91,11 @@ CQxApp* QxApp() { return g_app; }
 
 const PanelPalette& GetDisplayPaletteByIndex(int index) {
   static const PanelPalette color = MakeColorPalette();
-  static const PanelPalette el = MakeTwoTone(plat::Rgb(0, 0, 0), plat::Rgb(0, 0, 1), plat::Rgb(0xFF, 0xFF, 0));
+  using plat::PaletteRgb;
+  static const PanelPalette el = MakeTwoTone(PaletteRgb(0, 0, 0), PaletteRgb(0, 0, 1), PaletteRgb(0xFF, 0xFF, 0));
   static const PanelPalette lcd =
-      MakeTwoTone(plat::Rgb(0xC0, 0xC0, 0xC0), plat::Rgb(0xC0, 0xC0, 0xC0), plat::Rgb(0, 0, 0xFF));
-  static const PanelPalette stn = MakeTwoTone(plat::Rgb(0, 0, 0), plat::Rgb(0, 0, 1), plat::Rgb(0xFF, 0xFF, 0xFF));
+      MakeTwoTone(PaletteRgb(0xC0, 0xC0, 0xC0), PaletteRgb(0xC0, 0xC0, 0xC0), PaletteRgb(0, 0, 0xFF));
+  static const PanelPalette stn = MakeTwoTone(PaletteRgb(0, 0, 0), PaletteRgb(0, 0, 1), PaletteRgb(0xFF, 0xFF, 0xFF));
   switch (index) {
     case 0: return el;
     case 1: return lcd;
@@ -325,11 +328,12 @@ int CQxApp::CloseProjectAndSave() {
 }
 
 int CQxApp::LoadIconImageLists() {
-  smallIcons.clear();
-  bigIcons.clear();
+  smallIcons.images.clear();
+  bigIcons.images.clear();
   for (int pass = 0; pass < 2; ++pass) {
-    auto& list = pass == 0 ? smallIcons : bigIcons;
-    uint32_t format = pass == 0 ? kSmallIconFile : kBigIconFile;
+    plat::ImageList& list = pass == 0 ? smallIcons : bigIcons;
+    const uint32_t format = pass == 0 ? kSmallIconFile : kBigIconFile;
+    const int size = list.size.cx;
     for (int n = 0; n <= kLastIconFileNumber; n += 16) {
       std::string path = plat::ResolvePath(systemFolder + FormatText(AppText(format), n));
       if (!plat::IsFile(path)) break;
@@ -337,28 +341,30 @@ int CQxApp::LoadIconImageLists() {
       if (!bytes) return 0;
       auto dib = DecodeBitmapFile(*bytes);
       if (!dib) return 0;
-      list.push_back(std::move(*dib));
+      auto picture = plat::DibToSurface(*dib);
+      if (!picture) return 0;
+      // A file holds its icons side by side, as many as its width has room for; rows below the
+      // icon's height are left out and missing ones stay white, the colour that is masked.
+      for (int x = 0; x + size <= picture->width() && list.images.size() < kMaxIcons; x += size) {
+        plat::Surface icon(size, size, plat::kWhite);
+        for (int y = 0; y < size && y < picture->height(); ++y)
+          for (int i = 0; i < size; ++i) icon.Set(i, y, picture->Get(x + i, y));
+        list.images.push_back(std::move(icon));
+      }
     }
   }
   return 1;
 }
 
 void CQxApp::SetLoaderProcess(plat::ProcessId id) {
-  if (loaderHeld_) {
-    // The earlier loader is no longer watched: the system reaps it when it ends.
-    plat::DetachProcess(loader_);
-  }
-  loader_ = id;
-  loaderHeld_ = id.pid > 0;
+  // An earlier loader is no longer ended at shutdown; its watch still reaps it.
+  loader_ = id.pid > 0 ? std::make_unique<plat::WatchedProcess>(id) : nullptr;
 }
 
 int CQxApp::TerminateLoader() {
-  if (!loaderHeld_) return 0;
-  loaderHeld_ = false;
-  int code = 0;
-  if (plat::TryWaitProcess(loader_, &code)) return 0;  // already ended and now reaped
-  bool ended = plat::TerminateProcess(loader_);
-  plat::WaitProcess(loader_);
+  if (!loader_) return 0;
+  const bool ended = loader_->Terminate();
+  loader_.reset();
   return ended ? 1 : 0;
 }
 

@@ -14,10 +14,11 @@
 #include "editor/app/app_settings.h"
 #include "editor/app/drawing_defaults.h"
 #include "editor/app/library_update.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "platform/base/process.h"
 #include "platform/gdi/dib.h"
+#include "platform/ui/control.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/ui/window.h"
 #include "editor/app/list_view_state.h"
@@ -99,12 +100,13 @@ class CQxApp : public plat::CommandTarget {
   void UpdateProjectInfo();
   int CloseProjectAndSave();
   int LoadIconImageLists();
-  // The loader started last: remembered so that shutdown can end it.
+  // The loader started last: remembered so that shutdown can end it. It is reaped the moment it
+  // ends (no finished loader waits as a zombie for the next one or the end of the editor).
   void SetLoaderProcess(plat::ProcessId id);
-  // Ends the loader when it is still running (it is reaped first, so a finished loader's number,
-  // which the system may have given to another process, is never signalled): 1 when it was ended.
+  // Ends the loader when it is still running (a finished loader's number, which the system may
+  // have given to another process, is never signalled): 1 when it was ended.
   int TerminateLoader();
-  bool loaderHeld() const { return loaderHeld_; }
+  bool loaderHeld() const { return loader_ != nullptr; }
 
   // ---- Services ----
   bool HasProject() const { return project.IsOpen(); }
@@ -147,7 +149,10 @@ class CQxApp : public plat::CommandTarget {
   bool childMaximizeOnce = false;  // the next screen window shown is maximised
   int editionNumber = 1;
   uint32_t clipboardFormat = 0;
-  std::vector<plat::Dib> smallIcons, bigIcons;
+  // The icons of the library classes and members, 16 and 32 dots square, by icon number: the
+  // pictures of the system folder's icon files, 16 to a file. The library dialogs and the icon
+  // picker show these lists.
+  plat::ImageList smallIcons{{16, 16}, {}}, bigIcons{{32, 32}, {}};
   AppFrame* frame() const { return frame_.get(); }
   CDlgSplash* splash = nullptr;  // cleared by the splash window when it goes
   ListViewState listViewStates[kListViewSlots];
@@ -158,8 +163,7 @@ class CQxApp : public plat::CommandTarget {
 
   std::unique_ptr<AppFrame> frame_;
   std::unique_ptr<CDlgSplash> splashOwner_;
-  plat::ProcessId loader_{};
-  bool loaderHeld_ = false;
+  std::unique_ptr<plat::WatchedProcess> loader_;
 };
 
 // The one application object while it exists (nullptr otherwise).

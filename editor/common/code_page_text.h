@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "editor/res/message_ids.h"
 #include "platform/ui/window.h"
 
 // "The character "%s" cannot be stored in the project's code page." (under E200).
-inline constexpr uint32_t kUnstorableCharacterText = 23600;
+inline constexpr uint32_t kUnstorableCharacterText = msg::CharacterCannotStoredInProject;
 
 // A stored text as a field shows it.
 std::string ShownText(std::string_view stored);

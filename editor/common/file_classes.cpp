@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "editor/common/file_messages.h"
 #include "editor/common/messages.h"
 #include "editor/res/message_ids.h"
 
@@ -31,7 +32,8 @@ void CQxFile::Report(uint32_t headlineId, const std::string& path) const {
 
 int CQxFile::Open(std::string_view path, uint32_t openFlags) {
   if (!file_.open(path, ModeOf(openFlags))) {
-    Report(msg::E002, std::string(path));
+    // The system's reason goes with the name: a missing folder, a name too long, no permission.
+    if (quiet_ != 1) ShowFileErrorWhy(msg::E002, std::string(path).c_str(), file_.error(), msg::WhyFile);
     return 0;
   }
   path_ = std::string(path);

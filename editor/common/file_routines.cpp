@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kFolderLabel = 18470;        // "Folder:"
-constexpr uint32_t kOr = 18471;                 // "or"
+constexpr uint32_t kFolderLabel = msg::Folder;        // "Folder:"
+constexpr uint32_t kOr = msg::Or;                 // "or"
 
 constexpr size_t kIniValueBuffer = 258;
 constexpr int64_t kCopyBlock = 65536;

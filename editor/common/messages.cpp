@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr uint32_t kApplicationTitle = 57344;   // "Message": the caption of every box
-constexpr uint32_t kFileLabel = 18434;          // "File:"
-constexpr uint32_t kFolderLabel = 18470;        // "Folder:"
-constexpr uint32_t kSystemDown = 17928;         // shown when the texts cannot be loaded
+constexpr uint32_t kApplicationTitle = msg::Message;   // "Message": the caption of every box
+constexpr uint32_t kFileLabel = msg::File;          // "File:"
+constexpr uint32_t kFolderLabel = msg::Folder;        // "Folder:"
+constexpr uint32_t kSystemDown = msg::SystemDownStopAndExit;         // shown when the texts cannot be loaded
 
 // Shows one application message box with a text of the code page; may throw std::bad_alloc.
 int Box(std::string_view text, plat::BoxIcon icon, plat::BoxButtons buttons, bool shown = false) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "editor/common/messages.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/base/keys.h"
@@ -21,8 +22,8 @@ constexpr size_t kMaxFieldLine = 256;
 constexpr size_t kMaxLinesText = 2000;
 constexpr size_t kMaxCaption = 37;
 
-constexpr uint32_t kBoolTextIds[3][2] = {{20057, 20058}, {20060, 20061}, {20062, 20063}};
-constexpr uint32_t kUnknownBoolText = 20059;
+constexpr uint32_t kBoolTextIds[3][2] = {{msg::Ok, msg::Ng}, {msg::On, msg::Off}, {msg::True, msg::False}};
+constexpr uint32_t kUnknownBoolText = msg::SymQuestion2;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -273,7 +274,11 @@ bool IsReservedDeviceName(std::string_view name) {
   return false;
 }
 
-bool IsValidFileTitle(std::string_view name) { return IsValidBaseName(name) && !IsReservedDeviceName(name); }
+// A title that becomes a file's name (a screen, a library member, a project) holds no slash: here
+// it would name a folder. No double-byte character has a slash as its second byte.
+bool IsValidFileTitle(std::string_view name) {
+  return IsValidBaseName(name) && !IsReservedDeviceName(name) && name.find('/') == std::string_view::npos;
+}
 
 bool IsValidShortFileName(std::string_view name) {
   if (name.size() > 12) return false;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kWordProgram = 18476;
+constexpr uint32_t kWordProgram = msg::Program;
 
 }  // namespace
 

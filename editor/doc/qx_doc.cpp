@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "editor/app/build_records.h"
-#include "editor/app/library_index.h"
-#include "editor/app/project.h"
+#include "editor/project/data/build_records.h"
+#include "editor/project/data/library_index.h"
+#include "editor/project/data/project.h"
 #include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

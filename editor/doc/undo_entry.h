@@ -80,6 +80,9 @@ enum UndoKind : uint32_t {
   kUndoUngroup = 20,            // a group released
   kUndoExpandTexture = 21,      // the selected texture expanded into drawings
   kUndoExpandBackground = 22,   // the part's background texture expanded into drawings
+  // The last kind by name: a new kind takes the next value and this name with it, and the kinds'
+  // table (undo_kinds.cpp) must then have its row.
+  kUndoLastKind = kUndoExpandBackground,
 };
 
 // The stack of 16 entries; place 0 is the most recent.

@@ -114,7 +114,7 @@ constexpr UndoKindRow kUndoKinds[] = {
 constexpr bool EveryKindInItsPlace() {
   for (size_t i = 0; i < std::size(kUndoKinds); ++i)
     if (kUndoKinds[i].kind != i + 1) return false;
-  return std::size(kUndoKinds) == kUndoExpandBackground;
+  return std::size(kUndoKinds) == kUndoLastKind;
 }
 static_assert(EveryKindInItsPlace(), "one row for every undo kind, in the order of their values");
 

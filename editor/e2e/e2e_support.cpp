@@ -510,11 +510,11 @@ bool Shot(const std::string& name, int x, int y, int w, int h) {
   return plat::SavePng(shot, QX_BINARY_DIR "/screenshots/" + name + ".png").ok();
 }
 
-bool SettledShot(const std::string& name) {
+bool SettledShot(const std::string& name, const std::function<bool()>& answered) {
   std::vector<uint8_t> rgb, before;
   if (!plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb)) return false;
   for (int i = 0; i < 20 && rgb != before; ++i) {
-    Pause(150);
+    if (!answered()) break;
     before.swap(rgb);
     if (!plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb)) return false;
   }

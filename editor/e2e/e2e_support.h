@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -144,9 +145,10 @@ std::vector<std::string> Changes(const FileSet& before, const FileSet& after);
 // A part of the display as a PNG under the build folder's screenshots/ (name without ".png").
 bool Shot(const std::string& name, int x = 0, int y = 0, int w = kScreenW, int h = kScreenH);
 
-// The whole display as a PNG like Shot, once what it shows has settled (two looks a little apart
-// see the same pixels), or after a few seconds all the same.
-bool SettledShot(const std::string& name);
+// The whole display as a PNG like Shot, once what it shows has settled: two looks on either side
+// of the program's answer to a request (its event loop has run, with what it had to draw) see the
+// same pixels; after 20 answers, or when the program no longer answers, as it stands.
+bool SettledShot(const std::string& name, const std::function<bool()>& answered);
 
 // The program's window report, parsed.
 struct Report {

@@ -35,14 +35,17 @@ TEST(E2eSupport, LettersOutsideTheKeyMapReachABusyProgram) {
   const std::string text = "ポンプポンプポンプ";
   const KeySym typed[] = {0x10030DD, 0x10030F3, 0x10030D7};
   ASSERT_TRUE(Type(text, 0));
-  Pause(500);  // busy: the keys (and the keyboard map) are read only now
-  XSync(d, False);
+  // Busy until xdotool has ended (its word that every key and every change of the keyboard map
+  // is with the display): the keys, and the map they are read with, are read only now.
   std::vector<KeySym> got;
-  while (XPending(d)) {
-    XNextEvent(d, &ev);
-    if (ev.type == MappingNotify) XRefreshKeyboardMapping(&ev.xmapping);
-    if (ev.type == KeyPress) got.push_back(XLookupKeysym(&ev.xkey, 0));
-  }
+  Within(5, [&] {
+    while (XPending(d)) {
+      XNextEvent(d, &ev);
+      if (ev.type == MappingNotify) XRefreshKeyboardMapping(&ev.xmapping);
+      if (ev.type == KeyPress) got.push_back(XLookupKeysym(&ev.xkey, 0));
+    }
+    return got.size() >= 9;
+  });
   ASSERT_EQ(got.size(), 9u);
   for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], typed[i % 3]) << "letter " << i;
   XDestroyWindow(d, w);

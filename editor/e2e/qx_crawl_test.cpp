@@ -341,16 +341,41 @@ class Crawler {
 
   // The program's report of its windows; false when it does not answer (it has ended).
   bool Ask(Report& r) {
+    std::string text;
+    return AskText(text, r);
+  }
+  bool AskText(std::string& text, Report& r) {
     const fs::path path = root / "report.txt";
     for (int attempt = 0; attempt < 2; ++attempt) {
       fs::remove(path);
       if (!qx.Running()) return false;
       kill(qx.pid(), SIGUSR1);
-      if (Within(20, [&] { return fs::exists(path) || !qx.Running(); }) && fs::exists(path) &&
-          ParseReport(Slurp(path), r))
-        return true;
+      if (Within(20, [&] { return fs::exists(path) || !qx.Running(); }) && fs::exists(path)) {
+        text = Slurp(path);
+        if (ParseReport(text, r)) return true;
+      }
     }
     return false;
+  }
+  // Waits until what the program reports holds still: after a first report (which its event
+  // loop may write before it has handled the input sent just before), two reports in a row the
+  // same, so that what a key, a click or a command set going has been handled. At most
+  // `seconds`; the last report in r. False when the program did not answer.
+  bool Steady(Report& r, double seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+    std::string last, text;
+    if (!AskText(last, r)) return false;
+    last.clear();
+    while (std::chrono::steady_clock::now() < end) {
+      if (!AskText(text, r)) return false;
+      if (text == last) break;
+      last = text;
+    }
+    return true;
+  }
+  bool Steady() {
+    Report r;
+    return Steady(r);
   }
   Report Now() {
     Report r;
@@ -386,7 +411,7 @@ class Crawler {
       return false;
     }
     frame = r.Frame()->xid;
-    Pause(500);
+    Steady(r);
     files = Snapshot(prog);
     if (k == Kind::Part) {
       const size_t before = r.children.size();
@@ -409,14 +434,19 @@ class Crawler {
     return ready;
   }
 
-  // Presses the first key (a chord), then each letter.
+  // Presses the first key (a chord), then each letter once the menu it goes to is shown (a
+  // letter that opens a submenu waits for it); the menus closed, waits until the program holds
+  // still.
   void Keys(const std::string& first, const std::string& letters) {
+    int shown = MenusShown();
     Key(first);
     for (char c : letters) {
-      Pause(250);
+      Within(5, [&] { return MenusShown() > shown; });
+      shown = MenusShown();
       Key(std::string(1, c));
     }
-    Pause(300);
+    Within(5, [] { return MenusShown() == 0; });
+    Steady();
   }
 
   // Checks the program's standard error, that it lives and that its files are as they were (or
@@ -492,10 +522,7 @@ class Crawler {
     if (auto it = menuStates.find(c.Path()); it != menuStates.end() && !it->second.enabled) return Invoked::Greyed;
     ActivateWindow(frame);
     Key("alt+" + std::string(1, c.keys[0]));
-    if (!Within(5, [] { return MenusShown() > 0; })) {
-      Pause(300);
-      if (MenusShown() == 0) return Invoked::Stuck;
-    }
+    if (!Within(5, [] { return MenusShown() > 0; })) return Invoked::Stuck;
     Report r;
     if (!Ask(r)) return Invoked::Gone;
     menuStates.clear();
@@ -522,8 +549,9 @@ class Crawler {
   }
   void CloseMenus() {
     for (int i = 0; i < 5 && MenusShown() > 0; ++i) {
+      const int shown = MenusShown();
       Key("Escape");
-      Pause(150);
+      Within(2, [&] { return MenusShown() < shown; });
     }
   }
 
@@ -551,21 +579,21 @@ class Crawler {
     for (const XWin& w : ClientWindows()) out.insert(w.id);
     return out;
   }
-  // Waits a moment for what a command opens.
+  // What a command opened, once the program holds still and the window manager lists each
+  // window of the program's that came.
   NewWindows Settle(const std::set<unsigned long>& before, Report& r) {
-    NewWindows n;
-    for (int round = 0; round < 2; ++round) {
-      Pause(round == 0 ? 150 : 300);
-      if (!Ask(r)) return n;
-      n = Arrived(r, before);
-      if (!n.empty()) {
-        // Let the window manager map it.
-        Pause(250);
-        Ask(r);
-        return Arrived(r, before);
-      }
-    }
-    return n;
+    if (!Steady(r)) return NewWindows{};
+    NewWindows n = Arrived(r, before);
+    if (n.mine.empty()) return n;
+    Within(5, [&] {
+      std::set<unsigned long> listed;
+      for (const XWin& w : ClientWindows()) listed.insert(w.id);
+      for (const Report::Top& t : n.mine)
+        if (!listed.count(t.xid)) return false;
+      return true;
+    });
+    Steady(r);
+    return Arrived(r, before);
   }
 
   // A text of a message box, for the log.
@@ -747,9 +775,23 @@ class Crawler {
       if (ctl->kind == "notebook") pages = std::max(pages, std::atoi(ctl->value.substr(ctl->value.find(" of ") + 4).c_str()));
     if (first && pages > 1) {
       Report p;
+      auto pageShown = [&](const Report& of) {
+        std::string v;
+        for (const Report::Ctl* ctl : of.ControlsOf(d.xid))
+          if (ctl->kind == "notebook") v += ctl->value + ";";
+        return v;
+      };
       for (int page = 1; page < pages; ++page) {
+        const std::string was = Ask(p) ? pageShown(p) : std::string();
         Key("ctrl+Page_Down");
-        Pause(400);
+        // The sheet says it shows the next page (or a box asks something first).
+        Within(3, [&] {
+          if (!Ask(p)) return true;
+          for (const Report::Top& t : p.tops)
+            if (IsMessageBox(t)) return true;
+          return pageShown(p) != was;
+        });
+        Steady(p);
         AnswerBoxes("Return");
         if (!Ask(p) || !p.FindTop(d.xid)) break;
         CheckPlace(p, *p.FindTop(d.xid), "page " + std::to_string(page + 1));
@@ -833,14 +875,13 @@ class Crawler {
         if (!t || i >= t->rows.size()) return false;
         const Report::Ctl::Row& row = t->rows[i];
         ClickAt(row.x + std::min(row.w / 2, 30), row.y + row.h / 2);
-        Pause(400);
-        if (!Ask(r)) return false;
+        if (!Steady(r)) return false;
       }
       for (const Report::Ctl* ctl : r.ControlsOf(open))
         if (ctl->kind == "list" && !ctl->Has("disabled") && !ctl->rows.empty()) {
           const Report::Ctl::Row& row = ctl->rows[0];
           ClickAt(row.x + std::min(row.w / 2, 30), row.y + row.h / 2);
-          Pause(400);
+          Steady();
           return true;
         }
     }
@@ -1011,8 +1052,8 @@ class Crawler {
         continue;
       }
       ClickAt(ctl->x + std::min(ctl->w / 2, 20), ctl->y + std::min(ctl->h / 2, 6));
-      Pause(200);
       Report after;
+      Steady(after);
       auto settled = [&] {
         if (!Ask(after)) return true;
         for (const Report::Top& t : after.tops)
@@ -1077,10 +1118,9 @@ class Crawler {
       }
       ++fieldsTyped;
     }
-    Pause(300);
     Report typed;
     std::vector<int> names;
-    if (Ask(typed)) {
+    if (Steady(typed)) {
       for (const Report::Ctl* ctl : typed.ControlsOf(open)) {
         if (!before.count(ctl->id)) continue;
         // A field that stops at 8 letters takes a name (of a file, a member, a text).
@@ -1167,11 +1207,11 @@ class Crawler {
           // A click opens the list; Escape closes it with the focus on the field, Down chooses
           // the entry after the current one (the first when none is).
           ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
-          Pause(500);
+          Steady();
           Key("Escape");
-          Pause(300);
+          Steady();
           Key("Down");
-          Pause(300);
+          Steady();
           Log("   field " + std::to_string(e.field) + " chosen: \"" + ValueOf(open, e.field) + "\"");
         }
     TypeName(open, now, japanese);
@@ -1285,7 +1325,7 @@ class Crawler {
     for (const Report::Ctl* v : r.ControlsOf(frame))
       if (v->kind == "window" && v->Has("focus")) {
         ClickAt(v->x + v->w * 3 / 4, v->y + v->h * 3 / 4, 1, 3);
-        Pause(200);
+        Steady();
         CloseMenus();
         return;
       }

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -103,19 +104,19 @@ std::string TitleStartingWith(const std::string& start) {
 
 // Gives the keyboard to the shown window whose title starts with the text and waits until it has
 // it (through the window manager when one runs, as a user's click would).
+// The main window's caption follows its active child window, so the title is matched by its start
+// both in the search and in the wait.
 bool Activate(const std::string& titleStart) {
-  const std::string title = TitleStartingWith(titleStart);
-  if (title.empty()) return false;
+  if (TitleStartingWith(titleStart).empty()) return false;
   std::string pattern = "^";
-  for (char c : title) {
+  for (char c : titleStart) {
     if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
     pattern += c;
   }
-  pattern += '$';
   const char* how = xtest::WindowManagerRuns() ? "windowactivate" : "windowfocus";
   for (int attempt = 0; attempt < 2; ++attempt) {
     Xdo({"search", "--onlyvisible", "--name", pattern, how});
-    if (Within(attempt ? kDeadline : 5, [&] { return xtest::ActiveTitle() == title; })) return true;
+    if (Within(attempt ? kDeadline : 5, [&] { return xtest::ActiveTitle().rfind(titleStart, 0) == 0; })) return true;
   }
   return false;
 }
@@ -152,9 +153,6 @@ struct Canvas {
   int x = 0, y = 0;
   std::string title;
 };
-
-// The whole display as a PNG under screenshots/, once what it shows has settled.
-void Shot(const std::string& step) { EXPECT_TRUE(e2e::SettledShot("qx_day_" + step)) << step; }
 
 // The record's bytes hold the text.
 bool RecordHolds(RecordView rec, const std::string& text) {
@@ -205,8 +203,14 @@ class QxDay : public ::testing::Test {
   }
   void TearDown() override {
     if (qx.pid && !plat::TryWaitProcess(qx, nullptr)) {
+      // The end of a session asks about windows that hold unsaved changes (a new library part has
+      // no name to be saved under), and a question the test does not answer would keep the editor
+      // up: what has not ended by then is killed.
       plat::TerminateProcess(qx);
-      plat::WaitProcess(qx);
+      if (!Within(10, [&] { return plat::TryWaitProcess(qx, nullptr); })) {
+        kill(qx.pid, SIGKILL);
+        plat::WaitProcess(qx);
+      }
     }
     panel.Stop();
   }
@@ -411,6 +415,15 @@ class QxDay : public ::testing::Test {
     return true;
   }
 
+  // The whole display as a PNG under screenshots/, once what it shows has settled: the editor
+  // answers for its report between two looks.
+  void Shot(const std::string& step) {
+    EXPECT_TRUE(e2e::SettledShot("qx_day_" + step, [&] {
+      e2e::Report r;
+      return Ask(r);
+    })) << step;
+  }
+
   // The editor's report of its windows; false when it does not answer (it has ended).
   bool Ask(e2e::Report& r) {
     const fs::path path = root / "report.txt";
@@ -514,10 +527,17 @@ class QxDay : public ::testing::Test {
     });
   }
   // Replaces the text of the field under a window's pixel with the typed one.
-  void RetypeFieldAt(const std::string& title, int dx, int dy, const std::string& text) {
-    EXPECT_TRUE(ClickIn(title, dx, dy)) << title;
-    Key("ctrl+a");
-    Type(text);
+  // The Save parts dialog's area (left, top, right, bottom), each field found by its id, clicked
+  // and typed over.
+  void TypeSavePartsArea(const std::array<const char*, 4>& values) {
+    const int ids[] = {ctl::LibraryRegister::AreaLeft, ctl::LibraryRegister::AreaTop, ctl::LibraryRegister::AreaRight,
+                       ctl::LibraryRegister::AreaBottom};
+    for (size_t i = 0; i < values.size(); ++i) {
+      ASSERT_TRUE(ClickControl("Save parts", ids[i]))
+          << "the area field " << ids[i] << " did not get the keyboard; " << State();
+      Key("ctrl+a");
+      Type(values[i]);
+    }
   }
 
   // The simulated panel on the pseudo-terminal, with its further options, once it says it is
@@ -747,6 +767,31 @@ TEST_F(QxDay, OneEngineersDay) {
   ClickDot(canvas, 304, 208);
   Shot("06_rectangle");
 
+  // ---- The tool is still at work: a click starts a second rectangle, and between its clicks the
+  // pointer is free to reach the Draw bar. Its arrow (Select mode, the bar's first button)
+  // abandons the figure: no rectangle is made (the saved screen below holds three drawings), the
+  // tool ends and its panel closes.
+  ClickDot(canvas, 400, 300);
+  Xdo({"mousemove", std::to_string(canvas.x + 460), std::to_string(canvas.y + 340)});
+  {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r)) << State();
+    const e2e::Report::Top* frame = r.Frame();
+    ASSERT_NE(frame, nullptr);
+    // The Draw bar is docked along the left edge of the main window's client area, a narrow
+    // upright strip.
+    const e2e::Report::Ctl* bar = nullptr;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(frame->xid))
+      if (c->x == frame->cx && c->w > 0 && c->w < 60 && c->h > 5 * c->w) bar = c;
+    ASSERT_NE(bar, nullptr) << "the report shows no Draw bar";
+    // The buttons are square: the first one's middle lies half the bar's thickness in.
+    const int half = std::min(bar->w, bar->h) / 2;
+    Click(bar->x + half, bar->y + half);
+  }
+  ASSERT_TRUE(Within(kDeadline, [] { return TitleStartingWith("Rectangle").empty(); }))
+      << "the arrow did not end the rectangle tool; " << State();
+  Shot("06_arrow_abandons_the_figure");
+
   // ---- Create > Character: the text goes into the drawing attribute panel that the tool opens
   // beside the screen (a click into its field gives it the keyboard), then one click shows the
   // text's box at the pointer and a second puts it there. The panel's caption is the tool's name
@@ -820,8 +865,7 @@ TEST_F(QxDay, OneEngineersDay) {
   Type("PANEL1");
   Key("alt+c");
   Type("switch lamp number");
-  const std::pair<int, const char*> area[] = {{417, "88"}, {481, "288"}, {557, "255"}, {621, "351"}};
-  for (const auto& [x, value] : area) RetypeFieldAt("Save parts", x, 494, value);
+  ASSERT_NO_FATAL_FAILURE(TypeSavePartsArea({"88", "288", "255", "351"}));
   Shot("11_save_part");
   ASSERT_TRUE(Press("alt+s", "the part is saved", [&] { return fs::exists(prog / "LIB/APT/PANEL1.APT"); }));
   ASSERT_TRUE(Closes("Save parts"));
@@ -876,6 +920,9 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(Activate("DAY "));
   ASSERT_TRUE(Menu({"alt+b", "c"}));
   EXPECT_FALSE(BoxShown()) << State();
+  // The screen's menus are back once its window is the active one again: the caption names it.
+  ASSERT_TRUE(Within(kDeadline, [] { return !TitleStartingWith("DAY  - Screen2").empty(); }))
+      << "the program window did not close; " << State();
 
   // ---- Screen > Save: the new screen as TOP, number 1.
   ASSERT_NO_FATAL_FAILURE(SaveScreenAs("DAY", "TOP", "1", "18_save_screen"));
@@ -992,12 +1039,15 @@ TEST_F(QxDay, OneEngineersDay) {
   Key("Return");  // OK: the project's properties and every screen
   ASSERT_TRUE(Opens("Printing"));
   Key("alt+s");  // Start(S); the window closes when every file is printed
-  ASSERT_TRUE(WithinAnswering(120, {}, [&] { return fs::exists(pdf / "DAY.pdf") && !xtest::HasTopLevel("Printing"); }));
+  ASSERT_TRUE(WithinAnswering(120, {}, [&] { return fs::exists(pdf / "DAY.TXT.pdf") && !xtest::HasTopLevel("Printing"); }));
   Shot("28_printed");
-  EXPECT_TRUE(fs::exists(pdf / "TOP.pdf"));
+  // The listing and the global screen's picture share the project's name; each PDF tells which it is.
+  EXPECT_TRUE(fs::exists(pdf / "DAY.BMP.pdf"));
+  EXPECT_TRUE(fs::exists(pdf / "TOP.BMP.pdf"));
+  EXPECT_FALSE(fs::exists(pdf / "DAY.TXT-2.pdf"));
   {
     plat::ProcessId text;
-    ASSERT_TRUE(plat::SpawnProcess("/usr/bin/pdftotext", {"pdftotext", (pdf / "DAY.pdf").string(),
+    ASSERT_TRUE(plat::SpawnProcess("/usr/bin/pdftotext", {"pdftotext", (pdf / "DAY.TXT.pdf").string(),
                                                           (root / "listing.txt").string()}, &text));
     ASSERT_EQ(plat::WaitProcess(text), 0);
     const std::string listing = Slurp(root / "listing.txt");
@@ -1144,8 +1194,7 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
   ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
   Key("alt+n");
   Type("SW1");
-  const std::pair<int, const char*> area[] = {{417, "0"}, {481, "0"}, {557, "119"}, {621, "119"}};
-  for (const auto& [x, value] : area) RetypeFieldAt("Save parts", x, 494, value);
+  ASSERT_NO_FATAL_FAILURE(TypeSavePartsArea({"0", "0", "119", "119"}));
   Shot("52_save_first_generation_part");
   ASSERT_TRUE(Press("alt+s", "the part is saved", [&] { return fs::exists(prog / "LIB/APTM/SW1.APT"); }));
   ASSERT_TRUE(Closes("Save parts"));
@@ -1197,6 +1246,30 @@ std::string MemberLineOf(const fs::path& plb, const std::string& name) {
   return text.substr(at + 1, text.find('\r', at + 1) - at - 1);
 }
 
+// ---- The main window opens at the place and the size the settings keep; the desktop's end of
+// the session (SIGTERM, as at logout) ends the editor as a close does, its settings (the user's
+// size among them) and project saved.
+TEST_F(QxDay, KeptPlaceAndSizeAndTheEndOfTheSession) {
+  std::ofstream(prog / "QX.INI", std::ios::binary) << "[QxApp]\r\nProject=SAMPLE\r\nMainFrame=0, 100, 100, 800, 600\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(Within(kDeadline, [&] {
+    return xtest::FindByTitlePrefix("SAMPLE ", x, y, w, h) && w <= 800 && h <= 600;
+  })) << "the main window shows " << w << "x" << h;
+  Shot("kept_size");
+  EXPECT_GT(w, 700) << "the window's own area, its frame taken off the kept size";
+  EXPECT_GT(h, 500);
+  ASSERT_EQ(kill(qx.pid, SIGTERM), 0);
+  int code = -1;
+  ASSERT_TRUE(Within(kDeadline, [&] { return plat::TryWaitProcess(qx, &code); })) << State();
+  qx = {};
+  EXPECT_EQ(code, 0) << "the editor ends by itself";
+  const std::string ini = Slurp(prog / "QX.INI");
+  EXPECT_NE(ini.find("MainFrame=0, 100, 100, 800, 600"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Project=SAMPLE"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Snap="), std::string::npos) << "every setting is written: " << ini;
+}
+
 // ---- A stretch driven by keys alone, wherever the editor gives keys: each kind of drawing tool
 // chosen from the Create menu by its letters leaves the keyboard in the screen window, where the
 // arrows move the point and Return takes it; Tab and Shift+Tab stay in the screen window; F6
@@ -1207,12 +1280,13 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
   ASSERT_NO_FATAL_FAILURE(StartEditor());
   ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
   const Canvas canvas = CanvasOf("SAMPLE ");
-  const std::string title = TitleStartingWith("SAMPLE ");
+  // The main window's caption names the project, then its active window (which changes below).
+  auto mainIsActive = [] { return xtest::ActiveTitle().rfind("SAMPLE  - ", 0) == 0; };
   // The screen window's view has the keyboard: the main window is the active one and its active
   // child's view has the focus.
   auto viewHasKeys = [&] {
     e2e::Report r;
-    return xtest::ActiveTitle() == title && Ask(r) && r.ActiveChild() && r.ActiveChild()->focused;
+    return mainIsActive() && Ask(r) && r.ActiveChild() && r.ActiveChild()->focused;
   };
   // A field of the reference bar along the main window's bottom has the keyboard.
   auto barHasKeys = [&] {
@@ -1318,7 +1392,7 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
     Click(px, py);
     ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel("Reference"); })) << State();
     // The main window, whose button was clicked, keeps the keyboard.
-    auto mainKeepsKeys = [&] { return xtest::ActiveTitle() == title; };
+    auto mainKeepsKeys = [&] { return mainIsActive(); };
     EXPECT_TRUE(Within(5, mainKeepsKeys)) << "the reference window took the keyboard; " << State();
     EXPECT_TRUE(Xdo({"search", "--name", "^Reference$", "windowsize", "--sync", "240", "300"}));
     int x = 0, y = 0, w = 0, h = 0;
@@ -1352,7 +1426,7 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
   Type("KEYS");
   Shot("keys_04_character_panel");
   ASSERT_TRUE(Press("Escape", "the panel closes", [] { return !xtest::HasTopLevel(" Character "); }));
-  if (!Within(5, [&] { return xtest::ActiveTitle() == title; })) {
+  if (!Within(5, mainIsActive)) {
     ASSERT_TRUE(Activate("SAMPLE "));
   }
   expectViewHasKeys("Escape in the panel");

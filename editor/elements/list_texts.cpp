@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/elements/control_listing.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/curve_geometry.h"
 #include "model/record_fields.h"
@@ -29,11 +30,11 @@ struct WordGroup {
   int count;
 };
 constexpr WordGroup kWordGroups[] = {
-    {1, 20482, 2},  {3, 20485, 3},  {6, 20489, 2},  {8, 20492, 2},  {10, 20571, 3}, {13, 20495, 2},
-    {15, 20498, 4}, {19, 20503, 3}, {22, 20507, 2}, {24, 20510, 5}, {29, 20516, 6}, {35, 20523, 4},
-    {39, 20528, 2}, {41, 20531, 2}, {43, 20534, 3}, {46, 20538, 2}, {48, 20541, 3}, {51, 20545, 2},
-    {53, 20548, 3}, {56, 20552, 2}, {58, 20555, 3}, {61, 20559, 2}, {63, 20562, 4}, {67, 20567, 3},
-    {70, 20596, 4}, {74, 20575, 6},
+    {1, msg::No2, 2},  {3, msg::Momentary, 3},  {6, msg::Draw2, 2},  {8, msg::Off2, 2},  {10, msg::Normal3, 3}, {13, msg::Word, 2},
+    {15, msg::Normal2, 4}, {19, msg::Fixed, 3}, {22, msg::Half, 2}, {24, msg::Bin, 5}, {29, msg::X1, 6}, {35, msg::None, 4},
+    {39, msg::Word2, 2}, {41, msg::Little, 2}, {43, msg::Bin2, 3}, {46, msg::Horizontal, 2}, {48, msg::Right, 3}, {51, msg::Float, 2},
+    {53, msg::Small, 3}, {56, msg::SymDash2, 2}, {58, msg::Thin, 3}, {61, msg::Rectangle, 2}, {63, msg::N12, 4}, {67, msg::Off3, 3},
+    {70, msg::General, 4}, {74, msg::NotUsed, 6},
 };
 
 std::string Corners(Point16 a, Point16 b) { return Format("(%3d,%3d)-(%3d,%3d)", a.x, a.y, b.x, b.y); }
@@ -162,7 +163,7 @@ int WritePartDetail(const ListWordTable& words, std::string& out, RecordView rec
   if (status >= 4) return 0;
   const char* fmt[9];
   for (int i = 0; i < 9; ++i)
-    if (!(fmt[i] = lookup(21505 + uint32_t(i)))) return 0;
+    if (!(fmt[i] = lookup(msg::ArrangementParts + uint32_t(i)))) return 0;
   Rect16 b = RecRect(rec, kPartBox);
   std::string comment = GetPartRecordComment(rec);
   comment = comment.substr(0, comment.find('\r'));

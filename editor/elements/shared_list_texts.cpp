@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "editor/common/number_string.h"
+#include "editor/res/message_ids.h"
 #include "platform/base/codepage.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string FillText(const std::string& fmt, std::string_view value) {
 
 int MeasureColumnWidths(std::vector<int>& widths, const std::function<int(const std::string&)>& w,
                         const std::vector<std::string>& headings, const StringLookup& lookup) {
-  std::string underscores = Text(lookup, 18444);
+  std::string underscores = Text(lookup, msg::SymUnderscore);
   std::string wide = " WWWWWWWW ";
   auto is = [&](const std::string& heading, uint32_t id) {
     const char* t = lookup(id);
@@ -37,35 +38,35 @@ int MeasureColumnWidths(std::vector<int>& widths, const std::function<int(const 
   };
   for (const auto& h : headings) {
     int head, sample;
-    if (is(h, 18435)) {
+    if (is(h, msg::Name)) {
       head = w(h + underscores), sample = w(wide) + 16;
-    } else if (is(h, 18436)) {
+    } else if (is(h, msg::Register)) {
       head = w(h + underscores), sample = w(" 9999  ");
-    } else if (is(h, 18437)) {
+    } else if (is(h, msg::Size)) {
       head = w(h + underscores), sample = w(" 999999  ");
-    } else if (is(h, 18438)) {
+    } else if (is(h, msg::Date)) {
       head = w(h + underscores), sample = w(" 88/88/88 88:88:88  ");
-    } else if (is(h, 18439) || is(h, 18440)) {
-      head = w(h), sample = 8 * w(Text(lookup, 18445));
-    } else if (is(h, 18441)) {
+    } else if (is(h, msg::Comment) || is(h, msg::Text)) {
+      head = w(h), sample = 8 * w(Text(lookup, msg::Abcdefghij));
+    } else if (is(h, msg::Function)) {
       head = w(h), sample = 6 * w("ABCDE");
-    } else if (is(h, 18442)) {
-      head = w(h), sample = w(Text(lookup, 18446));
-    } else if (is(h, 18443)) {
+    } else if (is(h, msg::Type2)) {
+      head = w(h), sample = w(Text(lookup, msg::Standard));
+    } else if (is(h, msg::Data)) {
       head = w(h), sample = 400;
-    } else if (is(h, 18666)) {
+    } else if (is(h, msg::No)) {
       head = w(h), sample = w(" 99999  ");
-    } else if (is(h, 18667) || is(h, 18676) || is(h, 18677) || is(h, 18679)) {
+    } else if (is(h, msg::Screen2) || is(h, msg::Parts2) || is(h, msg::Control2) || is(h, msg::Bitmap)) {
       head = w(h), sample = w(wide);
-    } else if (is(h, 18668)) {
+    } else if (is(h, msg::PartsControl)) {
       head = w(h), sample = w(" WWWWWWWWWWWWWWW ");
-    } else if (is(h, 18669)) {
+    } else if (is(h, msg::Device)) {
       head = w(h), sample = w(" WWWWWWWWWWWWWWWW ");
-    } else if (is(h, 18670)) {
+    } else if (is(h, msg::RW)) {
       head = w(h), sample = w(" WWWW ");
-    } else if (is(h, 18671)) {
+    } else if (is(h, msg::EC)) {
       head = w(h), sample = w(" WWWWW ");
-    } else if (is(h, 18672)) {
+    } else if (is(h, msg::Continuous)) {
       head = w(h) + 16, sample = w(" 9999  ");
     } else {
       head = sample = 320;
@@ -94,11 +95,11 @@ int CompareItemNumbers(const uint8_t* a, const uint8_t* b, uint32_t sortParam) {
 }
 
 FunctionSignature::FunctionSignature(const StringLookup& lookup) {
-  for (int i = 0; i < 4; ++i) typeNames_[i] = Text(lookup, 18509 + uint32_t(i));
-  typeFormat_ = Text(lookup, 17434);
-  argFormat_ = Text(lookup, 17435);
-  eachFormat_ = Text(lookup, 17436);
-  unusable_ = Text(lookup, 20024);
+  for (int i = 0; i < 4; ++i) typeNames_[i] = Text(lookup, msg::Integer + uint32_t(i));
+  typeFormat_ = Text(lookup, msg::Type);
+  argFormat_ = Text(lookup, msg::Argumeter);
+  eachFormat_ = Text(lookup, msg::FormatS);
+  unusable_ = Text(lookup, msg::FunctionCannotUsed);
 }
 
 const std::string& FunctionSignature::Format(std::string_view headerLine) {
@@ -132,16 +133,16 @@ const std::string& FunctionSignature::Format(std::string_view headerLine) {
 int MakeListHeader(std::string& out, int kind, std::string_view name, std::string_view comment, std::time_t now,
                    const StringLookup& lookup) {
   if (kind < 0 || kind > 4) return 0;
-  std::string stars = Text(lookup, 21056), frame = Text(lookup, 21057);
-  std::string title = FillText(Text(lookup, 21058 + uint32_t(kind)), name);
+  std::string stars = Text(lookup, msg::SymStar), frame = Text(lookup, msg::FormatS2);
+  std::string title = FillText(Text(lookup, msg::ProjectDocument + uint32_t(kind)), name);
   std::string first, cut;
   CutAtCarriageReturn(first, comment);
   TruncateText(cut, first, 68);
-  std::string commentLine = FillText(Text(lookup, 21064), cut);
+  std::string commentLine = FillText(Text(lookup, msg::Comment2), cut);
   char date[96] = "";
   std::tm local{};
   localtime_r(&now, &local);
-  std::strftime(date, sizeof date, Text(lookup, 21063).c_str(), &local);
+  std::strftime(date, sizeof date, Text(lookup, msg::DateYMHM).c_str(), &local);
   out = stars + FillText(frame, title) + FillText(frame, commentLine) + FillText(frame, date) + stars;
   return 1;
 }

@@ -1,18 +1,19 @@
 #include "editor/frame/app_dialogs.h"
 
-#include "editor/app/app_texts.h"
+#include "editor/project/data/app_texts.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 
 namespace {
 
-constexpr uint32_t kProductTavrosk = 17281, kProductOrvelle = 17284, kVersionText = 18974;
+constexpr uint32_t kProductTavrosk = msg::Tavrosk310E, kProductOrvelle = msg::OrvelleV531TeR1, kVersionText = msg::ScreenEditorForOperatorPanels;
 
 namespace disp = ctl::Display;
 namespace opt = ctl::Options;
@@ -31,7 +32,7 @@ constexpr uint32_t kDrawingControls[] = {
     disp::Zoom150,            disp::Zoom200};
 constexpr uint32_t kProgramControls[] = {disp::ProgramWindowGroup, disp::EditBar};
 
-constexpr uint32_t kSnapOutside = 19974, kXOffsetOutside = 19975, kYOffsetOutside = 19976;
+constexpr uint32_t kSnapOutside = msg::SizeSnapshotOutside, kXOffsetOutside = msg::XOffsetSnapshotOutside, kYOffsetOutside = msg::YOffsetSnapshotOutside;
 constexpr EditLimit kOptionLimits[] = {{opt::Snap, 3, 0x2000}, {opt::SnapX, 2, 0x2000}, {opt::SnapY, 2, 0x2000}};
 constexpr SpinRange kOptionSpins[] = {{opt::SnapSpin, 1, 100}, {opt::SnapXSpin, 0, 19}, {opt::SnapYSpin, 0, 19}};
 constexpr uint32_t kSerialControls[] = {opt::PortGroup,  opt::Com1,        opt::Com2,       opt::Com3,     opt::Com4,

@@ -5,8 +5,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/app/qx_app.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/frame/frame_document_commands.h"
@@ -28,6 +29,8 @@
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
+#include "editor/properties/ctrl_graph_sheets.h"
+#include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/library/register_to_project.h"
 #include "editor/project/backup/backup_dialog.h"
@@ -172,9 +175,8 @@ class AppProjectServices : public ProjectServices {
       const std::string guide = plat::InstalledGuide(installed);
       return guide.empty() ? guide : plat::StoredPath(guide);
     }
-#ifdef QX_BUILT_GUIDE
-    if (std::error_code ec; std::filesystem::is_regular_file(QX_BUILT_GUIDE, ec)) return plat::StoredPath(QX_BUILT_GUIDE);
-#endif
+    if (const std::string built = plat::BuiltGuide(plat::RunningProgramFolder()); !built.empty())
+      return plat::StoredPath(built);
     std::filesystem::path at = std::filesystem::path(plat::DiskPath(plat::NativePath(programFolder()))).lexically_normal();
     if (at.filename().empty()) at = at.parent_path();
     for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {
@@ -263,12 +265,15 @@ AppWiring::~AppWiring() {
   GetViewEnvironment() = ViewEnvironment{};
   GetTextEnvironment() = TextEnvironment{};
   GetLibraryEnvironment() = LibraryEnvironment{};
+  SetAppIconLists(nullptr, nullptr);
   GetDocEnvironment() = DocEnvironment{};
   AttrEnv() = AttrServices{};
   GetSheetServices() = SheetServices{};
   GetControlCommandServices() = ControlCommandServices{};
   GetFrameDocumentServices() = FrameDocumentServices{};
   GetOperServices() = OperServices{};
+  TextNumberLimit() = [] { return 0; };
+  GetOtherSheetServices() = OtherSheetServices{};
   GetArrangeServices() = ArrangeServices{};
 }
 
@@ -342,7 +347,12 @@ void AppWiring::Install() {
       CAttrPanelHost::Hooks hooks;
       hooks.hasProject = [this] { return app_.HasProject(); };
       hooks.frameRect = [main] { return main->windowRect(); };
-      hooks.statusBarHeight = [main] { return main->statusBarVisible() ? 24 : 0; };
+      hooks.workSpaceRect = [main] {
+        plat::MdiClient* m = main->workSpace();
+        if (!m) return main->windowRect();
+        const plat::Point o = m->screenOrigin();
+        return plat::Rect{o.x, o.y, o.x + m->area().cx, o.y + m->area().cy};
+      };
       attrPanel_ = std::make_unique<CAttrPanelHost>(app_.drawing, main, std::move(hooks));
     }
     return f;
@@ -568,6 +578,10 @@ void AppWiring::FillLibraryEnvironment() {
   env.project = &app_.project;
   env.settings = &app_.settings;
   env.libraryFolder = app_.programFolder + "LIB/";
+  // The icon lists of the system folder: start-up fills them in place after this.
+  env.smallIcons = &app_.smallIcons;
+  env.bigIcons = &app_.bigIcons;
+  SetAppIconLists(&app_.smallIcons, &app_.bigIcons);
   env.chooseScreen = [this](plat::Window* parent) -> std::optional<std::string> {
     CDlgScreen dlg(*services_, 1, app_.project.dir, nullptr, parent);
     if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
@@ -637,7 +651,7 @@ void AppWiring::FillPropertyEnvironments() {
   };
 
   ControlCommandServices& controls = GetControlCommandServices();
-  controls.autoName = app_.settings.AutoName != 0;
+  controls.autoName = [this] { return app_.settings.AutoName != 0; };
   controls.editionNumber = app_.editionNumber;
   controls.firstGeneration = app_.IsPanelCode200to399();
   controls.selectPart = [this](const ScreenDisplayInfo& info, int category) {
@@ -736,7 +750,13 @@ void AppWiring::FillOperationServices() {
     CDlgArrangeProperty dlg(1, 0, std::string(), &parts, &record, &info);
     return dlg.DoModal() == plat::kIdOk;
   };
+  // The sheets' pages and the panes take a text registration number up to the panel's limit.
   GetOperServices().textNumberLimit = [this] { return app_.GetTextNumberLimit(); };
+  TextNumberLimit() = [this] { return app_.GetTextNumberLimit(); };
+  // The slider measures its pointer texture in the open project's library.
+  GetOtherSheetServices().textureDataFile = [this](const std::string& name) {
+    return TextureDataFileOf(app_.project.library)(name);
+  };
   GetArrangeServices().editProgram = [](const std::string& text) -> std::optional<std::string> {
     CDlgProgram dlg;
     dlg.programText = text;

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/app/app_texts.h"
+#include "editor/project/data/app_texts.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"
@@ -14,23 +14,30 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/frame/app_dialogs.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
+#include "editor/text/program_editor.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
+#include "platform/base/keys.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/modeless_activation.h"
+#include "platform/ui/view.h"
 
 namespace {
 
-constexpr uint32_t kReady = 57345;
-constexpr uint32_t kClockOdd = 17923, kClockEven = 17924, kClockSample = 17965, kPositionSample = 17966;
-constexpr uint32_t kOperating = 18519, kPositionXY = 17421, kPositionYX = 17420;
+constexpr uint32_t kReady = msg::Ready;
+constexpr uint32_t kClockOdd = msg::HM, kClockEven = msg::HM2, kClockSample = msg::N9999, kPositionSample = msg::N9999Ll999cc;
+constexpr uint32_t kOperating = msg::Operating, kPositionXY = msg::FormatDD2, kPositionYX = msg::FormatDD;
 constexpr uint32_t kFrameTitle = 128;
 constexpr uint32_t kTemplateId = 128;
+constexpr uint32_t kBoxCaption = msg::Message;  // "Message"
+constexpr uint32_t kProbeHead = msg::DebugProbe, kProbeUnknown = msg::NoUnknownWindow, kProbeWindow = msg::NoTypeNameParent, kProbeKinds = msg::WindowTypePadAptTexProg,
+                   kProbeCount = msg::WindowsInClient, kTrueText = msg::True, kFalseText = msg::False;
 
 struct BarRow {
   plat::CtrlId barId;
@@ -41,12 +48,12 @@ struct BarRow {
 };
 // In creation order.
 constexpr BarRow kBars[] = {
-    {.barId = CMainFrame::kStandardBar, .resource = 133, .title = 18451, .side = plat::DockSide::Top, .visible = true},
-    {.barId = CMainFrame::kDrawBar, .resource = 135, .title = 18480, .side = plat::DockSide::Left, .visible = true},
-    {.barId = CMainFrame::kPartsBar, .resource = 192, .title = 18477, .side = plat::DockSide::Right, .visible = true},
+    {.barId = CMainFrame::kStandardBar, .resource = 133, .title = msg::Standard2, .side = plat::DockSide::Top, .visible = true},
+    {.barId = CMainFrame::kDrawBar, .resource = 135, .title = msg::Draw, .side = plat::DockSide::Left, .visible = true},
+    {.barId = CMainFrame::kPartsBar, .resource = 192, .title = msg::Parts, .side = plat::DockSide::Right, .visible = true},
     {.barId = CMainFrame::kControlBar,
      .resource = 191,
-     .title = 18479,
+     .title = msg::Control,
      .side = plat::DockSide::Right,
      .visible = false},
 };
@@ -96,7 +103,14 @@ bool CMainFrame::LoadFrame() {
   plat::Size screen = plat::CurrentUi().ScreenClientArea();
   createFailed_ = false;
   caption_ = AppText(kFrameTitle);
-  if (!Create(caption_, plat::Rect{0, 0, screen.cx, screen.cy}) || createFailed_) {
+  // The window is made at the kept place (the settings are read by now), so that the window
+  // manager maps it there; the application moves it there again all the same.
+  const AppSettings& s = app_.settings;
+  plat::Rect place{0, 0, screen.cx, screen.cy};
+  if (s.MainFrameWidth > 0 && s.MainFrameHeight > 0)
+    place = plat::Rect{s.MainFrameLeft, s.MainFrameTop, s.MainFrameLeft + s.MainFrameWidth,
+                       s.MainFrameTop + s.MainFrameHeight};
+  if (!Create(caption_, place) || createFailed_) {
     if (!createFailed_) ShowWarning(msg::E001, msg::WhyProgramDamaged);
     return false;
   }
@@ -222,6 +236,79 @@ bool CMainFrame::QueryEndSession() {
   return true;
 }
 
+bool CMainFrame::EndSession(bool modalOpen) {
+  if (!created()) return true;
+  if (modalOpen) {
+    // The windows cannot go under a dialog: what the session's end saves is saved now (the
+    // desktop may not wait for the dialog), and the save at a later close still runs.
+    if (!savedForEnd_ && app_.initialised) {
+      StoreChildMaximized();
+      app_.CloseProjectAndSave();
+      app_.initialised = true;
+    }
+    savedForEnd_ = true;
+    return false;
+  }
+  savedForEnd_ = false;
+  if (!QueryEndSession()) return true;  // an editor refused: the user goes on working
+  // Everything the end of a session keeps is saved: the windows go as they are.
+  CloseDrawingAttributePanel();
+  mdi_.reset();
+  DestroyWindow();
+  return true;
+}
+
+// ---- Caption and the diagnostic probe -------------------------------------------------------------
+
+void CMainFrame::UpdateFrameTitle() {
+  std::string title = ShownText(app_.project.name) + AppText(kFrameTitle);
+  // The active window's title follows, in brackets while it fills the work space.
+  if (plat::ChildFrame* c = mdi_ ? mdi_->active() : nullptr; c && c->visible() && !c->caption().empty())
+    title += c->IsZoomed() ? " - [" + c->caption() + "]" : " - " + c->caption();
+  if (title != caption()) SetCaption(title);
+}
+
+bool CMainFrame::OnFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) {
+  // Only Shift+K asks whether the Windows key is held: no other key waits on the keyboard state.
+  if (virtualKey != 'K' || !shift || ctrl || alt) return false;
+  if (!plat::IsKeyHeld(plat::vk::kLWin) && !plat::IsKeyHeld(plat::vk::kRWin)) return false;
+  if (++probePresses_ < 3) return true;
+  probePresses_ = 0;
+  plat::MessageBoxSpec box;
+  box.text = DebugProbeText();
+  box.caption = AppText(kBoxCaption);
+  box.icon = plat::BoxIcon::Information;
+  box.buttons = plat::BoxButtons::Ok;
+  plat::ShowMessageBox(box);
+  return true;
+}
+
+std::string CMainFrame::DebugProbeText() const {
+  std::string text = AppText(kProbeHead);
+  text += FormatText(AppText(kProbeKinds), int(kDocScreen), int(kDocLibraryPart), int(kDocLibraryTexture),
+                     int(kDocProgram));
+  const std::vector<plat::ChildFrame*> children = mdi_ ? mdi_->zOrder() : std::vector<plat::ChildFrame*>{};
+  for (size_t i = 0; i < children.size(); ++i) {
+    plat::ChildFrame* c = children[i];
+    if (!c->visible()) continue;
+    const CBaseDoc* doc = nullptr;
+    if (auto* e = dynamic_cast<IEditFrame*>(c)) {
+      if (!e->EditingEnabled()) continue;
+      doc = e->document();
+    } else if (auto* p = dynamic_cast<CEdWnd*>(c)) {
+      doc = &p->document();
+    }
+    if (!doc) {
+      text += FormatText(AppText(kProbeUnknown), int(i));
+      continue;
+    }
+    text += FormatText(AppText(kProbeWindow), int(i), int(doc->kind), c->caption().c_str(),
+                       AppText(doc->owner ? kTrueText : kFalseText));
+  }
+  text += FormatText(AppText(kProbeCount), int(children.size()));
+  return text;
+}
+
 void CMainFrame::OnTimer(uint32_t id) {
   if (id == clockTimer_) ClockTick();
 }
@@ -260,7 +347,7 @@ void CMainFrame::SetProjectField(const char* text) {
   // The field's text names the project as the records keep it, in the code page.
   if (bar_.created()) bar_.Item(ctl::ReferenceBarPane::Project).SetText(ShownText(text ? text : ""));
   // The caption starts with the open project's name.
-  SetCaption(ShownText(app_.project.name) + AppText(kFrameTitle));
+  UpdateFrameTitle();
   // The bar's view shows the open project's files: a closed project's go with it.
   if (!text) SetReferenceText("");
 }
@@ -481,8 +568,6 @@ bool CMainFrame::FillReference(std::string& text, int view) {
 
 void CMainFrame::RefreshReference() {
   if (!bar_.created()) return;
-  // Without a project there are no build files to show.
-  if (!app_.HasProject()) return SetReferenceText("");
   int view = bar_.Item(ctl::ReferenceBarPane::Views).curSel();
   std::string text;
   if (FillReference(text, view)) SetReferenceText(text.c_str());

@@ -90,6 +90,16 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   CDlgReference* referenceWindow() const { return reference_.get(); }
   // Windows is shut down or the user logs off: false refuses.
   bool QueryEndSession();
+  // The desktop ends the session (the editor is asked to terminate): the editors holding changes
+  // are asked to close and, unless one refuses, the settings and the project (its library
+  // included) are saved and the frame goes without further questions; a refusal keeps the
+  // editor. While a dialog or box is open (modalOpen) the settings and the project are saved at
+  // once, the windows stay, and false asks to be called again once it has closed.
+  bool EndSession(bool modalOpen);
+  // The caption: the open project's name, the frame's own title and the active window's.
+  void UpdateFrameTitle();
+  // The diagnostic probe's text: the kinds, then every shown editing window, then the count.
+  std::string DebugProbeText() const;
 
   // The saved tool-bar layout of the settings file: checked and applied; false after E012.
   bool LoadBarState();
@@ -102,6 +112,11 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   void OnClose() override;
   void OnTimer(uint32_t id) override;
   void OnSize(plat::Size client) override;
+  // Shift+Win+K pressed three times in a row shows the diagnostic probe; any command between
+  // starts the count again.
+  bool OnFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) override;
+  void OnCommandRequest(plat::CtrlId) override { probePresses_ = 0; }
+  void OnIdleUpdate() override { UpdateFrameTitle(); }
 
  private:
   void ClockTick();
@@ -119,4 +134,6 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   int lastFormat_ = 0;
   int lastX_ = 65535, lastY_ = 65535;
   std::string caption_;
+  int probePresses_ = 0;
+  bool savedForEnd_ = false;
 };

@@ -10,13 +10,14 @@
 #include "editor/frame/frame_document_commands.h"
 #include "editor/frame/part_editor_windows.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/message_box.h"
 
 namespace {
 
-constexpr uint32_t kAskSaveChanged = 17433;  // "%s has been changed, save it?"
+constexpr uint32_t kAskSaveChanged = msg::HasChangedSave;  // "%s has been changed, save it?"
 
 std::vector<CQxWnd*>& Frames() {
   static std::vector<CQxWnd*> frames;

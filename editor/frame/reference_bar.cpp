@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/app/app_texts.h"
-#include "editor/app/memory_report.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/memory_report.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/number_string.h"
 #include "editor/doc/doc_kinds.h"
@@ -11,6 +11,7 @@
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/list_texts.h"
 #include "editor/frame/edit_frame.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/file.h"
@@ -23,15 +24,15 @@ namespace {
 
 namespace bar = ctl::ReferenceBarPane;
 
-constexpr uint32_t kViewNames[kReferenceViews] = {18481, 18482, 18483, 18484, 18663, 18664, 18665, 18678};
+constexpr uint32_t kViewNames[kReferenceViews] = {msg::CompilationError, msg::ListBrowse, msg::CPListBrowse, msg::TextList, msg::UsedMemory, msg::UsedLibrary, msg::UsedDevice, msg::DeviceEditingError};
 // The space the bar leaves right of its controls, in dialog units.
 constexpr int kRightMargin = 4;
-constexpr uint32_t kPopupTip = 19214, kViewsTip = 19217, kUpdateTip = 19218;
-constexpr uint32_t kNoError = 20017, kNoWindows = 20018, kNoListInWindow = 20019, kNoMore = 20020,
-                   kNoProject = 20021, kNoInformationFile = 20043;
-constexpr uint32_t kTextLine = 17437;
-constexpr uint32_t kMemoryProjectHead = 17586, kMemoryProjectLine = 17587, kMemoryScreenHead = 17588,
-                   kMemoryScreenLine = 17589;
+constexpr uint32_t kPopupTip = msg::PopUpExpansionReference, kViewsTip = msg::SelectInformationShowedOnReference, kUpdateTip = msg::RefreshReference;
+constexpr uint32_t kNoError = msg::NoError, kNoWindows = msg::NoWindows, kNoListInWindow = msg::CannotMakeListBrowseIn, kNoMore = msg::CannotDisplayAnyMore,
+                   kNoProject = msg::NoProject, kNoInformationFile = msg::NoInformationFile;
+constexpr uint32_t kTextLine = msg::FormatSS;
+constexpr uint32_t kMemoryProjectHead = msg::MemoryUsedByProject, kMemoryProjectLine = msg::FormatSSS, kMemoryScreenHead = msg::MemoryUsedByScreen,
+                   kMemoryScreenLine = msg::FormatSSS2;
 
 // A folder or an unreadable file in the file's place reads as missing.
 bool ReadWholeText(const std::string& path, std::string& out) {
@@ -124,6 +125,12 @@ bool BuildReferenceText(std::string& out, int view, const CQxApp& app, IEditFram
   plat::WaitCursor wait;
   const Project& p = app.project;
   const std::string& obj = p.objFolder;
+  // Without a project there is no output folder: its files are missing, and nothing is read in
+  // the folder the program runs in.
+  if (!p.IsOpen() && view != kViewListBrowse && view != kViewControlsAndParts && view != kViewTextList) {
+    out = AppText(view == kViewCompileErrors ? kNoError : kNoInformationFile);
+    return true;
+  }
   switch (view) {
     case kViewCompileErrors: out = FileView(obj + "COMPILE.ERR", kNoError); break;
     case kViewListBrowse: out = ListBrowseText(active, true); break;

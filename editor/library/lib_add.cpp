@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"
@@ -23,14 +23,14 @@ namespace add = ctl::AddLibrary;
 
 constexpr size_t kCopyMessageSize = 1100;  // the message naming both paths
 
-constexpr uint32_t kNameInvalid = 19980;
-constexpr uint32_t kNameUsedOverwrite = 42010;
-constexpr uint32_t kFileExistsOverwrite = 42011;
-constexpr uint32_t kCaptions = 42039;
-constexpr uint32_t kGroupTexts = 42045;
-constexpr uint32_t kNotKindFile = 42048;
-constexpr uint32_t kFilters = 42053;
-constexpr uint32_t kCopyText = 17520;    // "Copy file:%s\n to file:%s"
+constexpr uint32_t kNameInvalid = msg::NameInvalid;
+constexpr uint32_t kNameUsedOverwrite = msg::SpecifiedNameHasAlreadyUsed;
+constexpr uint32_t kFileExistsOverwrite = msg::SpecifiedFileHasAlreadyExisted;
+constexpr uint32_t kCaptions = msg::AddParts;
+constexpr uint32_t kGroupTexts = msg::OriginalPartsFile;
+constexpr uint32_t kNotKindFile = msg::NoFileOrNotPts;
+constexpr uint32_t kFilters = msg::PartsFileAptAptAll;
+constexpr uint32_t kCopyText = msg::CopyFile;    // "Copy file:%s\n to file:%s"
 
 // The file dialog's flags: hide read-only, prompt before overwriting.
 constexpr uint32_t kHideReadOnly = 0x0004, kOverwritePrompt = 0x0002;

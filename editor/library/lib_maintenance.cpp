@@ -1,9 +1,9 @@
 #include "editor/library/lib_maintenance.h"
 
 #include "editor/app/app_settings.h"
-#include "editor/app/app_texts.h"
-#include "editor/app/library_index.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/library_index.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -22,10 +22,10 @@ namespace {
 
 namespace lm = ctl::LibraryMaintenance;
 
-constexpr uint32_t kDeleteQuestion = 42016;
-constexpr uint32_t kDeleteSharedQuestion = 42019;  // the file stays: another list names it
-constexpr uint32_t kMoveQuestion = 42017;
-constexpr uint32_t kCaptions = 42042;
+constexpr uint32_t kDeleteQuestion = msg::DoYouWantDelete;
+constexpr uint32_t kDeleteSharedQuestion = msg::DoYouWantDelete2;  // the file stays: another list names it
+constexpr uint32_t kMoveQuestion = msg::SelectedMemberMovedOk;
+constexpr uint32_t kCaptions = msg::MaintenanceParts;
 
 // The member a row of the list names: the row shows the name, the index keeps it in the code page.
 std::string MemberNameOfRow(const plat::Control& list, int row) { return StoredFileName(list.RowText(row, 0)); }

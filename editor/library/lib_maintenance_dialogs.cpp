@@ -1,7 +1,7 @@
 #include "editor/library/lib_maintenance_dialogs.h"
 
 #include "editor/app/app_settings.h"
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/pickers.h"
@@ -9,20 +9,21 @@
 #include "editor/common/number_string.h"
 #include "editor/library/library_lists.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 
 namespace {
 
-constexpr uint32_t kNameInvalid = 19980;
-constexpr uint32_t kNameUsed = 19981;
-constexpr uint32_t kBadClassName = 42002;
-constexpr uint32_t kDeleteAlso = 42014;
-constexpr uint32_t kNotFound = 42015;
-constexpr uint32_t kHasMembers = 42024;
-constexpr uint32_t kChangeCaption = 42051;
-constexpr uint32_t kInputFromKeyboard = 42025;
+constexpr uint32_t kNameInvalid = msg::NameInvalid;
+constexpr uint32_t kNameUsed = msg::NameHasAlreadyUsed;
+constexpr uint32_t kBadClassName = msg::AndAndCannotUsedAs;
+constexpr uint32_t kDeleteAlso = msg::MemberDeletedAlsoDo;
+constexpr uint32_t kNotFound = msg::InputtedMemberNameCannotFound;
+constexpr uint32_t kHasMembers = msg::MemberSavedAsClass;
+constexpr uint32_t kChangeCaption = msg::ChangeIconAndComment;
+constexpr uint32_t kInputFromKeyboard = msg::InputFromKeyboard2;
 
 bool LargeIconSetting() {
   const LibraryEnvironment& env = GetLibraryEnvironment();

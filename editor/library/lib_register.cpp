@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/project.h"
-#include "editor/app/registration_list.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -29,16 +29,16 @@ constexpr plat::CtrlId kAreaSeparators[2] = {lr::AreaDash, lr::AreaEnd};
 // The largest screen an area may lie on.
 constexpr int kAreaWidth = 1600, kAreaHeight = 1200;
 
-constexpr uint32_t kNameInvalid = 19980;
-constexpr uint32_t kNameUsedOverwrite = 42010;
-constexpr uint32_t kFileExistsOverwrite = 42011;
-constexpr uint32_t kNumberOutside = 42000;
-constexpr uint32_t kNumberUsedReplace = 42012;
-constexpr uint32_t kTextureReregister = 42013;
-constexpr uint32_t kAreaInvalid = 42001;
-constexpr uint32_t kCaptions = 42030;  // "Save parts", "Save texture", "Save bitmap"
+constexpr uint32_t kNameInvalid = msg::NameInvalid;
+constexpr uint32_t kNameUsedOverwrite = msg::SpecifiedNameHasAlreadyUsed;
+constexpr uint32_t kFileExistsOverwrite = msg::SpecifiedFileHasAlreadyExisted;
+constexpr uint32_t kNumberOutside = msg::RegistrationNumberOutside2;
+constexpr uint32_t kNumberUsedReplace = msg::SpecifiedNumberHasAlreadyUsed;
+constexpr uint32_t kTextureReregister = msg::SpecifiedTextureHasAlreadyRegistered;
+constexpr uint32_t kAreaInvalid = msg::AreaInvalid;
+constexpr uint32_t kCaptions = msg::SaveParts;  // "Save parts", "Save texture", "Save bitmap"
 
-constexpr uint32_t kWholeNumber = 23601;  // "Enter a whole number."
+constexpr uint32_t kWholeNumber = msg::EnterWholeNumber;  // "Enter a whole number."
 
 // A whole number of the digits-only fields; nothing for any other text (a paste puts any text
 // there).

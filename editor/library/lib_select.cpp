@@ -1,13 +1,17 @@
 #include "editor/library/lib_select.h"
 
+#include <algorithm>
+
 #include "editor/app/app_settings.h"
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
+#include "platform/ui/backend.h"
 
 namespace {
 
@@ -16,15 +20,14 @@ namespace sel = ctl::LibrarySelect;
 constexpr plat::CtrlId kSmallLabels[6] = {sel::SmallLabel1, sel::SmallLabel2, sel::SmallLabel3,
                                           sel::SmallLabel4, sel::SmallLabel5, sel::SmallLabel6};
 constexpr plat::CtrlId kLargeLabels[2] = {sel::LargeLabel1, sel::LargeLabel2};
-constexpr uint32_t kExistMembers = 42022;
-constexpr uint32_t kOpenCaptions = 42033, kSelectCaptions = 42036;
+constexpr uint32_t kExistMembers = msg::ExistMembers;
+constexpr uint32_t kOpenCaptions = msg::OpenParts, kSelectCaptions = msg::SelectParts;
 
 }  // namespace
 
 CDlgLibSelect::CDlgLibSelect(uint32_t kind, uint32_t mode, ScreenDisplayInfo* info, int categorySlot,
                              plat::Rect* placement, plat::Window* parent)
     : plat::Dialog(qxres::Dialog(ctl::dlg::LibrarySelect), parent),
-      requestedKind_(kind),
       kind_(IndexKind(kind)),
       mode_(mode),
       info_(info),
@@ -56,6 +59,10 @@ CDlgLibSelect::CDlgLibSelect(uint32_t kind, uint32_t mode, ScreenDisplayInfo* in
   });
   for (int k = 0; k < 6; ++k) OnClicked(kSmallIds[k], [this, k] { Choose(1, k); });
   for (int k = 0; k < 2; ++k) OnClicked(kLargeIds[k], [this, k] { Choose(2, k); });
+  // The window layer reports the pointer over the dialog's own surface as control 0.
+  OnControlMouse(0, [this](plat::MouseAction action, plat::Point client) {
+    if (action == plat::MouseAction::Move) OnDialogMouse(client);
+  });
 }
 
 CDlgLibSelect::~CDlgLibSelect() {
@@ -191,6 +198,24 @@ void CDlgLibSelect::Choose(uint32_t modeOfButton, int k) {
   if (i >= memberCount()) return;
   chosenName = names_[static_cast<size_t>(i)];
   EndDialog(plat::kIdOk);
+}
+
+// The pointer over the dialog's surface: away from the pictures, the comment of the member last
+// under it goes (the pictures show theirs while the pointer is over them).
+void CDlgLibSelect::OnDialogMouse(plat::Point client) {
+  const plat::CtrlId first = displayMode_ == 2 ? kLargeIds[0] : kSmallIds[0];
+  const plat::CtrlId last = displayMode_ == 2 ? kLargeIds[1] : kSmallIds[5];
+  auto pixels = [](const plat::Rect& units) {
+    const plat::Size tl = plat::CurrentUi().DialogUnitsToPixels(plat::Size{units.left, units.top});
+    const plat::Size br = plat::CurrentUi().DialogUnitsToPixels(plat::Size{units.right, units.bottom});
+    return plat::Rect{tl.cx, tl.cy, br.cx, br.cy};
+  };
+  const plat::Rect a = pixels(Item(first).pos()), b = pixels(Item(last).pos());
+  const plat::Rect spanned{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                           std::max(a.bottom, b.bottom)};
+  const bool inside = client.x >= spanned.left && client.x < spanned.right && client.y >= spanned.top &&
+                      client.y < spanned.bottom;
+  if (!inside) Item(sel::Comment).SetText("");
 }
 
 void CDlgLibSelect::OnDestroy() {

@@ -45,7 +45,7 @@ class CDlgLibSelect : public plat::Dialog {
   void Choose(uint32_t modeOfButton, int k);
   void OnDialogMouse(plat::Point client);
 
-  uint32_t requestedKind_, kind_, mode_;
+  uint32_t kind_, mode_;
   ScreenDisplayInfo* info_;
   int categorySlot_;
   plat::Rect* placement_;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kGroupComment = 18608;                              // "Group :"
+constexpr uint32_t kGroupComment = msg::Group;                              // "Group :"
 constexpr uint16_t kPartIcon = 4, kGroupIcon = 12;
 constexpr size_t kImageComment = 8, kImageIcon = 280;
 

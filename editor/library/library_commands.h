@@ -20,14 +20,14 @@ struct LibraryViewSite {
   std::function<void()> repaintAll;
 };
 
-// Edit / Texture expansion / Selected texture (32912): the selected texture drawing with the
+// Edit / Texture expansion / Selected texture (cmd::ExpandSelectedTexture): the selected texture drawing with the
 // highest index is replaced by the drawings of its texture file, mapped onto its box. 1 when done.
 int ExpandSelectedTexture(CQxDoc& doc, const LibraryViewSite& site);
-// Edit / Texture expansion / Parts background texture (32913): the library part's background
+// Edit / Texture expansion / Parts background texture (cmd::ExpandPartBackground): the library part's background
 // texture becomes drawings of the part over its area. 1 when done.
 int ExpandPartBackground(CQxDoc& doc, const LibraryViewSite& site);
-// Library / Add parts through screen (32915): the selected parts of a screen become a library
+// Library / Add parts through screen (cmd::AddPartsToLibrary): the selected parts of a screen become a library
 // part (one single part) or a group of parts, registered in the library index. 1 when saved.
 int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite& site);
-// The update handler's test of 32915: a screen with a selected part (parts being edited count).
+// The update handler's test of cmd::AddPartsToLibrary: a screen with a selected part (parts being edited count).
 bool CanAddPartsToLibrary(const CQxDoc& doc);

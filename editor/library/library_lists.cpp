@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"
@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr uint32_t kHeadName = 18435;      // "Name"
-constexpr uint32_t kHeadRegister = 18436;  // "Register"
-constexpr uint32_t kHeadComment = 18439;   // "Comment"
-constexpr uint32_t kFileDestroyed = 42020;
-constexpr uint32_t kBitmapComment = 42021;
+constexpr uint32_t kHeadName = msg::Name;      // "Name"
+constexpr uint32_t kHeadRegister = msg::Register;  // "Register"
+constexpr uint32_t kHeadComment = msg::Comment;   // "Comment"
+constexpr uint32_t kFileDestroyed = msg::FileDestroyed;
+constexpr uint32_t kBitmapComment = msg::WindowsBitmapFileBmp;
 
 }  // namespace
 

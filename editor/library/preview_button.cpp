@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kPreviewFailed = 20026;
+constexpr uint32_t kPreviewFailed = msg::PreviewFailed;
 
 void ReportInvalidPartsFile(const std::string& file) { ShowFileError(msg::E235, file.c_str(), msg::WhyPartsFile); }
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -26,9 +26,9 @@ constexpr int kImages[3] = {3, 9, 5};
 // The rows of the text list: fewer for the panels of codes 200 to 399.
 constexpr int kTextRowsSmallPanel = 1024, kTextRows = 10240;
 
-constexpr uint32_t kReregister = 42018;
-constexpr uint32_t kExistRegistrations = 42023;
-constexpr uint32_t kHeadName = 18435, kHeadRegister = 18436;
+constexpr uint32_t kReregister = msg::SpecifiedNameHasAlreadyRegistered;
+constexpr uint32_t kExistRegistrations = msg::ExistRegistrations;
+constexpr uint32_t kHeadName = msg::Name, kHeadRegister = msg::Register;
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kChangeToRemovable = 20022;
+constexpr uint32_t kChangeToRemovable = msg::ChangeRemovableWhenYouWant;
 constexpr uint32_t kFirstShowTimer = 1;
 
 namespace parts = ctl::PropertyArrangementParts;

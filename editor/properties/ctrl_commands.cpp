@@ -4,13 +4,13 @@
 #include <array>
 #include <cstring>
 
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/new_control.h"
 #include "editor/elements/list_texts.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kErrorPartKeys[2][2] = {{18673, 18674}, {18687, 18686}};  // later panels, 200-399
+constexpr uint32_t kErrorPartKeys[2][2] = {{msg::Maa100, msg::Caa100}, {msg::Mt1a, msg::Ct1a}};  // later panels, 200-399
 constexpr size_t kPartRecordHead = 42;
 constexpr size_t kPartImageAt = kPartImage;  // a plain number, to add the image header's offsets to
 
@@ -168,10 +168,10 @@ void PlaceNewControl(ControlCommandView& view, uint16_t type) {
   RecordBytes buffer(kControlBufferSize, 0);
   std::copy_n(defaults.begin(), std::min(defaults.size(), buffer.size()), buffer.begin());
   std::string name;
-  if (services.autoName) name = MakeUniqueControlName(doc.content.controls, type).value_or("");
+  if (services.AutoName()) name = MakeUniqueControlName(doc.content.controls, type).value_or("");
   SetRecText(buffer, kControlNameOffset, kControlNameSize, name);
 
-  pl.kind = kind->placementKind;
+  pl.kind = PlacementKindOf(type);
   std::string title;
   LoadControlTypeName(type, title);
   auto sheet = MakeControlSheet(type, &doc.content.controls, &buffer, &info, plat::ToUtf8(title), 1, 0);
@@ -235,7 +235,7 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
         name = "ERRPTS";
         SetRecU16(rec, kPartStatus, kPartClose);
         SetRecU16(rec, kPartRemovable, 1);
-      } else if (services.autoName) {
+      } else if (services.AutoName()) {
         name = MakeUniquePartName(doc.content.parts, kPartSingle).value_or("");
       }
       SetPartRecordName(rec, name);
@@ -271,8 +271,8 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
 }
 
 void RegisterControlCommands(ControlCommandView& view, plat::CommandTarget& target) {
-  for (const auto& [type, row] : ControlKinds())
-    target.OnCommand(row->createCommand, [&view, type = type] { PlaceNewControl(view, type); });
+  for (const ControlKindEntry& k : ControlKinds())
+    target.OnCommand(k.row->createCommand, [&view, type = k.type] { PlaceNewControl(view, type); });
   for (const PartCategoryCommand& c : kPartCategoryCommands) {
     int category = c.category;
     target.OnCommand(c.command, [&view, category] { PlaceLibraryMember(view, category); });

@@ -58,7 +58,10 @@ class ControlCommandView {
 
 // What the commands need of the application and the library dialogs; the application sets it.
 struct ControlCommandServices {
-  bool autoName = true;       // the "AutoName" setting
+  // The "AutoName" setting as it stands now (Tool > Option changes it while windows are open);
+  // on when not given.
+  std::function<bool()> autoName;
+  bool AutoName() const { return !autoName || autoName(); }
   int editionNumber = 1;      // 1 gives new controls the station "01", else "00"
   bool firstGeneration = false;  // the project's panel is 200-399
   // The part library browser (CDlgLibSelect, select mode) for a category: the member's name.
@@ -89,7 +92,7 @@ void PlaceLibraryMember(ControlCommandView& view, int category);
 // True when a library member's name marks an error-display part.
 bool IsErrorPartName(std::string_view name, bool firstGeneration);
 
-// The "Create/Parts" commands ("Create/Control" are the control kinds' rows, control_kinds.h).
+// The "Create/Parts" commands ("Create/Control" are the control kinds' rows, control_kind_rows.h).
 struct PartCategoryCommand {
   plat::CtrlId command;
   int category;

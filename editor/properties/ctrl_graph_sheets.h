@@ -11,7 +11,8 @@
 
 // How a field beyond the common map moves between its control and the record.
 enum class Extra : uint8_t {
-  Float,     // f32 shown with "%f" in an edit, read back as a decimal number
+  Float,     // f32 shown with "%f" in an edit, read back as a decimal number (a text that is
+             // not one is refused, naming the field, as in every number field of the sheets)
   Choice,    // i16 index in a combo of a choice list (`list`)
   Tile,      // u16 tile 0..15 in a tile combo (another index selects tile 0)
   Style,     // u16 line style in a combo of the four styles (another index selects style 0)

@@ -6,6 +6,7 @@
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "model/record_fields.h"
 
 namespace {
@@ -13,17 +14,17 @@ namespace {
 using namespace ctrl_rules;
 using namespace ctrl_block;
 
-constexpr uint32_t kPlotsOutside = 19989;
-constexpr uint32_t kXRangeZero = 19990;
-constexpr uint32_t kYRangeZero = 19991;
-constexpr uint32_t kBarsOutside = 19992;
-constexpr uint32_t kBarWidthOutside = 19993;
-constexpr uint32_t kRangeZero = 19994;
-constexpr uint32_t kLinesOutside = 19995;
-constexpr uint32_t kPlotNumberOutside = 19996;
-constexpr uint32_t kZonesOutside = 19997;
-constexpr uint32_t kStartAngleOutside = 23620;
-constexpr uint32_t kDiameterOutside = 23621;
+constexpr uint32_t kPlotsOutside = msg::MaximalNumberPlotsOutside;
+constexpr uint32_t kXRangeZero = msg::XAxisRangeValid0;
+constexpr uint32_t kYRangeZero = msg::YAxisRangeValid0;
+constexpr uint32_t kBarsOutside = msg::NumberBarsOutside;
+constexpr uint32_t kBarWidthOutside = msg::WidthBarOutside;
+constexpr uint32_t kRangeZero = msg::RangeInvalid0Range;
+constexpr uint32_t kLinesOutside = msg::NumberBreakLinesOutside;
+constexpr uint32_t kPlotNumberOutside = msg::PlotNumberBreakLinesOutside;
+constexpr uint32_t kZonesOutside = msg::NumberZonesOutside;
+constexpr uint32_t kStartAngleOutside = msg::StartAngleOutside;
+constexpr uint32_t kDiameterOutside = msg::DiameterCircleOutside;
 
 // Block sizes: room for 127 entries.
 constexpr size_t kBarBlock = bar_rec::kSize + CGraphPage::kEntries * kColorEntrySize;

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/registration_list.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"
 #include "editor/properties/page_input.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/record_fields.h"
 #include "platform/base/codepage.h"
@@ -19,10 +20,10 @@ namespace {
 using namespace ctrl_rules;
 using namespace ctrl_block;
 
-constexpr uint32_t kPointOutside = 19985;
-constexpr uint32_t kFiguresOutside = 19986;
-constexpr uint32_t kTextNumberOutside = 19987;
-constexpr uint32_t kTextureNumberOutside = 19988;
+constexpr uint32_t kPointOutside = msg::DecimalPointPositionOutside;
+constexpr uint32_t kFiguresOutside = msg::NumberFiguresOutside;
+constexpr uint32_t kTextNumberOutside = msg::RegistrationNoOutside;
+constexpr uint32_t kTextureNumberOutside = msg::RegistrationNoOutside2;
 
 // ---- Pieces the indicators share ------------------------------------------------------------
 
@@ -505,8 +506,8 @@ class CCtrlFIG2 : public CGraphPage {
 
 }  // namespace
 
-const ClockFormat kClockFormats[8] = {{18493, 18494}, {18495, 18496}, {18497, 18498}, {18499, 18500},
-                                      {18501, 18502}, {18503, 18504}, {18505, 18506}, {18507, 18508}};
+const ClockFormat kClockFormats[8] = {{msg::N240000, msg::HM3}, {msg::N120000, msg::HM4}, {msg::N2400, msg::HM5}, {msg::N1200, msg::HM6},
+                                      {msg::N24Hour00min00sec, msg::HhourMminSec}, {msg::N12Hour00min00sec, msg::UrMminSec}, {msg::N24Hour00min, msg::HhourMmin}, {msg::N12Hour00min, msg::UrMmin}};
 
 QX_SHEET_BASE(CCtrlNUM, kCtrlNumber) {
   AddCtrlPage<CCtrlNUM0>(kNum0);

@@ -6,19 +6,20 @@
 #include <string>
 
 #include "editor/properties/ctrl_sheet.h"
+#include "editor/res/message_ids.h"
 
 // String ids of these sheets' checks.
 namespace other_text {
-inline constexpr uint32_t kRangeZero = 19994;          // "Range invalid. (0 range)"
-inline constexpr uint32_t kNumberImage = 20066;
-inline constexpr uint32_t kTextLength = 20073;
-inline constexpr uint32_t kTextWidth = 20074;
-inline constexpr uint32_t kTextHeight = 20075;
-inline constexpr uint32_t kPointerTexture = 23640;
-inline constexpr uint32_t kDiameters = 23641;
-inline constexpr uint32_t kStartAngle = 23642;
-inline constexpr uint32_t kEndAngle = 23643;
-inline constexpr uint32_t kPassedPoints = 23644;
+inline constexpr uint32_t kRangeZero = msg::RangeInvalid0Range;          // "Range invalid. (0 range)"
+inline constexpr uint32_t kNumberImage = msg::NumberImageOutside;
+inline constexpr uint32_t kTextLength = msg::LengthDisplayCharacterOutside;
+inline constexpr uint32_t kTextWidth = msg::HorizontalLengthDisplayCharacterOutside;
+inline constexpr uint32_t kTextHeight = msg::VerticalLengthDisplayCharacterOutside;
+inline constexpr uint32_t kPointerTexture = msg::NamePointerTextureNotInputted;
+inline constexpr uint32_t kDiameters = msg::DiameterOutsideCircleSmallerThan;
+inline constexpr uint32_t kStartAngle = msg::StartAngleOutside2;
+inline constexpr uint32_t kEndAngle = msg::EndAngleOutside;
+inline constexpr uint32_t kPassedPoints = msg::NumberPassedPointsOutside;
 }  // namespace other_text
 
 // What the slider sheet needs of the open project: the data file of a texture library member,
@@ -33,7 +34,9 @@ class LibraryIndex;
 std::function<std::optional<std::string>(const std::string&)> TextureDataFileOf(const LibraryIndex& library);
 
 // A number kept as text in the page (f32 range and image values: "%f" on loading, the decimal
-// value of the text on storing, 0 for a text that is not a number).
+// value of the text on storing). A text that is not a number a float holds is refused when the
+// page is left or OK is pressed, naming the field (the rule of every number field of the sheets),
+// so what is stored is always the number the user typed.
 struct FloatField {
   plat::CtrlId ctrl;
   uint16_t offset;
@@ -80,7 +83,8 @@ class COtherPage : public CCtrlPage {
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
 
-  // The decimal value of a text as the record's f32 (0 when it is not a number).
+  // The decimal value of a text as the record's f32. The exchange lets only numbers through; a text
+  // of a page never opened is the "%f" it was loaded as. 0 is what any other text would give.
   static float ParseFloat(const std::string& text);
   static std::string FormatFloat(float v);
 

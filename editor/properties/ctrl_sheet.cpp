@@ -249,7 +249,7 @@ void CCtrlPage::ExchangeFloatText(plat::Exchange& dx, plat::CtrlId id) {
   dx.NumberText(id, Text(id), sheet_text::kDecimalNumber);
   if (!dx.Saving() || !dx.ok()) return;
   std::optional<double> v = plat::ReadDecimal(Text(id));
-  if (!v || !std::isfinite(static_cast<float>(*v))) dx.Fail(sheet_text::kDecimalNumber, id);
+  if (!v || !std::isfinite(static_cast<float>(*v))) dx.Fail(sheet_text::kDecimalNumber, id, FieldLabel(id));
 }
 
 // ---- Sheet ---------------------------------------------------------------------------------

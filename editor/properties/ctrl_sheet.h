@@ -23,7 +23,7 @@
 //   4. Its checks: a page class derived from CCtrlPage that overrides Checks() (the common name,
 //      ream and overlap checks are helpers here), and a sheet class derived from CCtrlSheet whose
 //      constructor adds its pages.
-//   5. Its kind's row, k<Name>Kind (control_kinds.h): the pages, the sheet's factory
+//   5. Its kind's row, k<Name>Kind (control_kind_rows.h): the pages, the sheet's factory
 //      MakeSheet<...>. A new kind's sheet class, pages and row may all sit in one file of its own,
 //      file-local: the sheet is made through the row (MakeControlSheet).
 // See ctrl_switch.cpp for the worked example.
@@ -40,27 +40,30 @@
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/owner_draw_items.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "model/slot_table.h"
 #include "platform/ui/window.h"
 
 // String ids of the sheets' texts.
 namespace sheet_text {
-inline constexpr uint32_t kArrangement = 17534;      // OK button text in arrange mode
-inline constexpr uint32_t kNameInvalid = 19980;
-inline constexpr uint32_t kNameUsed = 19981;
-inline constexpr uint32_t kReamX = 19982;
-inline constexpr uint32_t kReamY = 19983;
-inline constexpr uint32_t kSwitchOverlap = 19984;
-inline constexpr uint32_t kZoneNumber = 20064;
-inline constexpr uint32_t kCharacterLamp = 20065;
-inline constexpr uint32_t kTipTenKey = 19210;
-inline constexpr uint32_t kTipKeyboard = 19219;
-inline constexpr uint32_t kUnstorable = 23600;        // a character the code page lacks
-inline constexpr uint32_t kWholeNumber = 23601;       // a number field without a whole number
-inline constexpr uint32_t kIntervalX = 23602;
-inline constexpr uint32_t kIntervalY = 23603;
-inline constexpr uint32_t kGridOutside = 23604;
-inline constexpr uint32_t kDecimalNumber = 23605;     // a float field without a number it can hold
+inline constexpr uint32_t kArrangement = msg::Arrangement;      // OK button text in arrange mode
+inline constexpr uint32_t kNameInvalid = msg::NameInvalid;
+inline constexpr uint32_t kNameUsed = msg::NameHasAlreadyUsed;
+inline constexpr uint32_t kReamX = msg::ReamXOutside;
+inline constexpr uint32_t kReamY = msg::ReamYOutside;
+inline constexpr uint32_t kSwitchOverlap = msg::SwitchAreaOverlapWithOther;
+inline constexpr uint32_t kZoneNumber = msg::ZoneNumberOutside;
+inline constexpr uint32_t kCharacterLamp = msg::CharacterLampInvalid;
+inline constexpr uint32_t kTipTenKey = msg::InputValueFromTenKey;
+inline constexpr uint32_t kTipKeyboard = msg::InputFromKeyboard;
+inline constexpr uint32_t kUnstorable = msg::CharacterCannotStoredInProject;        // a character the code page lacks
+// A number field whose text is not a number of its kind: refused, in every sheet and pane, with the
+// field named by its label ("%s"); never read as 0.
+inline constexpr uint32_t kWholeNumber = msg::EnterWholeNumberIn;       // a number field without a whole number
+inline constexpr uint32_t kIntervalX = msg::IntervalXOutside;
+inline constexpr uint32_t kIntervalY = msg::IntervalYOutside;
+inline constexpr uint32_t kGridOutside = msg::ArrangementGridOutside;
+inline constexpr uint32_t kDecimalNumber = msg::EnterNumberIn;     // a float field without a number a float holds
 }  // namespace sheet_text
 
 // How a page field moves between its control and the record.
@@ -194,7 +197,7 @@ class CCtrlPage : public plat::PropertyPage {
   // an interval's dots (cells * u) within 16 bits.
   bool CheckCells(plat::Exchange& dx, plat::CtrlId id, bool rectangle, uint32_t textId);
   // A 32-bit float of the record kept as the text shown: on saving the text must be a number
-  // that a 32-bit float holds.
+  // that a 32-bit float holds, else the exchange fails naming the field (kDecimalNumber).
   void ExchangeFloatText(plat::Exchange& dx, plat::CtrlId id);
 
  private:
@@ -271,7 +274,7 @@ class CCtrlSheet : public plat::PropertySheet {
              uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
       : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
 
-// The sheet factory of a control kind's row (control_kinds.h): MakeSheet<CCtrlXXX>.
+// The sheet factory of a control kind's row (control_kind_rows.h): MakeSheet<CCtrlXXX>.
 using SheetFactory = std::unique_ptr<CCtrlSheet> (*)(ControlTable* table, RecordBytes* record,
                                                      const ScreenDisplayInfo* info, std::string title,
                                                      uint32_t arrangeMode, int32_t restrictedMode,

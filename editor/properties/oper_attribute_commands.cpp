@@ -9,16 +9,17 @@
 #include "editor/properties/arrange_parts.h"
 #include "editor/properties/oper_dialog.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "model/drawing_record.h"
 #include "model/part_record.h"
 
 namespace {
 
-constexpr uint32_t kPartTitle = 17527;     // "Property of arrangement parts (%3d,%3d)-(%3d,%3d)"
-constexpr uint32_t kGroupParent = 18489;   // "Group parent parts"
-constexpr uint32_t kGroupChild = 17428;    // "Child parts of group %s"
-constexpr uint32_t kDash = 18487;          // " -"
-constexpr uint32_t kAttribute = 18485;     // "Attribute"
+constexpr uint32_t kPartTitle = msg::PropertyArrangementParts;     // "Property of arrangement parts (%3d,%3d)-(%3d,%3d)"
+constexpr uint32_t kGroupParent = msg::GroupParentParts;   // "Group parent parts"
+constexpr uint32_t kGroupChild = msg::ChildPartsGroup;    // "Child parts of group %s"
+constexpr uint32_t kDash = msg::SymDash;          // " -"
+constexpr uint32_t kAttribute = msg::Attribute;     // "Attribute"
 constexpr size_t kDrawingBuffer = 232;
 
 Rect16 Union(const Rect16& a, const Rect16& b) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "editor/app/registration_list.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/messages.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/page_input.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -164,8 +165,8 @@ constexpr FieldMap kTslFields[] = {SecondStation(char_lamp_rec::kFlashDevice), S
 constexpr FieldMap kTsbFields[] = {SecondStation(large_lamp_rec::kFlashDevice), SecondDevice(large_lamp_rec::kFlashDevice)};
 
 // The captions of the character lamp's pane for the two lamp types.
-constexpr uint32_t kCharLampCaption = 18683;
-constexpr uint32_t kLargeCharLampCaption = 18690;
+constexpr uint32_t kCharLampCaption = msg::CharacterLamp;
+constexpr uint32_t kLargeCharLampCaption = msg::LargeCharacterLamp;
 
 }  // namespace
 
@@ -413,17 +414,11 @@ void CParamPane::TakeFields() {
 }
 
 bool CParamPane::CheckValues() {
-  // A station is a number: one left empty is refused as a bad number is (the build would refuse
-  // its device). A lamp's second station may stay empty while its device does.
-  if (Item(ctl::Station).text().empty())
-    return plat::Exchange(*this, true).Fail(sheet_text::kWholeNumber, ctl::Station);
-  for (const FieldMap& f : def_.fields) {
-    if (f.ctrl != ctl::SecondStation || f.bind != Bind::Text) continue;
-    if (Item(ctl::SecondStation).text().empty() && !Item(ctl::SecondDeviceEdit).text().empty())
-      return plat::Exchange(*this, true).Fail(sheet_text::kWholeNumber, ctl::SecondStation);
-  }
-  if (def_.counts.count == 0) return true;
+  // The rule of the sheets' Operation parameter pages: station and device are texts taken as
+  // entered (an empty station too: PLC types without stations have none), and a number field
+  // that holds no number is refused, naming the field, while the pane can still be corrected.
   if (!UpdateData(true)) return false;
+  if (def_.counts.count == 0) return true;
   for (const CountRule& c : def_.counts) {
     int v = Num(c.ctrl);
     if (v < c.lower || v > c.upper) {
@@ -434,8 +429,10 @@ bool CParamPane::CheckValues() {
   return true;
 }
 
-void CParamPane::OnCancel() {
-  if (parent()) parent()->SetFocusTo(ctl::OperationList);
+void CParamPane::OnCancel() { CancelPaneOwner(*this); }
+
+void CancelPaneOwner(plat::Window& pane) {
+  if (auto* owner = dynamic_cast<plat::Dialog*>(pane.parent())) owner->OnCancel();
 }
 
 void CParamPane::Store(RecordSpan rec) const {

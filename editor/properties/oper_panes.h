@@ -10,7 +10,7 @@
 // hidden default button does nothing and Esc hands the focus back to the owner.
 //
 // Each type's pane is one PaneDef (template, record offsets, set-up), which its kind's row
-// (k<Name>Kind, control_kinds.h) names; the eighteen classes (CParamSWT ... CParamTSL) are that
+// (k<Name>Kind, control_kind_rows.h) names; the eighteen classes (CParamSWT ... CParamTSL) are that
 // definition over the one pane class. A new kind's PaneDef may be file-local beside its row: the
 // panes are found through the rows (FindParamPane).
 #include <cstdint>
@@ -25,17 +25,18 @@
 #include "editor/elements/owner_draw_items.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/ui/window.h"
 
 namespace oper_text {
-inline constexpr uint32_t kTemplateGroup = 17410;  // "Template %d-%d"
-inline constexpr uint32_t kBars = 19992;
-inline constexpr uint32_t kBarWidth = 19993;
-inline constexpr uint32_t kBreakLines = 19995;
-inline constexpr uint32_t kPlotNumber = 19996;
-inline constexpr uint32_t kZones = 19997;
+inline constexpr uint32_t kTemplateGroup = msg::Template;  // "Template %d-%d"
+inline constexpr uint32_t kBars = msg::NumberBarsOutside;
+inline constexpr uint32_t kBarWidth = msg::WidthBarOutside;
+inline constexpr uint32_t kBreakLines = msg::NumberBreakLinesOutside;
+inline constexpr uint32_t kPlotNumber = msg::PlotNumberBreakLinesOutside;
+inline constexpr uint32_t kZones = msg::NumberZonesOutside;
 }  // namespace oper_text
 
 // A count the record's size follows: its range (values are clamped into it on write-back) and
@@ -69,7 +70,7 @@ constexpr uint16_t DeviceOf(size_t operation) { return uint16_t(operation + ctrl
 // The block a record that grows with its entries (bars, lines, zones) is stored in: room for 127.
 constexpr uint32_t LargestBlock(size_t fixedSize) { return uint32_t(fixedSize + 127 * ctrl_block::kColorEntrySize); }
 
-// The panes of the first control kinds, which their rows (control_kinds.cpp) name.
+// The panes of the first control kinds, which their rows (control_kind_rows.cpp) name.
 namespace param_pane {
 extern const PaneDef kSwitch, kSelector, kSpecialSwitch, kNumber, kCharacter, kFigure, kPlot, kBar, kBreakLine,
     kBand, kCircle, kFree, kSlider, kMeter, kLamp, kPipe, kNumberLamp, kCharLamp, kLargeCharLamp;
@@ -96,14 +97,14 @@ class CParamPane : public plat::Dialog {
   ~CParamPane() override;
 
   const PaneDef& def() const { return def_; }
-  // True when the values may be taken; otherwise the message is shown and the focus is on the
-  // bad field. Panes without counts always pass.
+  // True when the values may be taken: every number field holds a number and the counts are in
+  // range; otherwise the message is shown and the focus is on the bad field.
   bool CheckValues();
 
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
   void OnOK() override {}
-  // Esc: the focus goes back to the owner; the pane stays open.
+  // Esc: cancels the owner dialog, as Esc anywhere in it does (CancelPaneOwner).
   void OnCancel() override;
   // Writes the pane's fields into the record.
   void OnDestroy() override;
@@ -126,6 +127,10 @@ class CParamPane : public plat::Dialog {
   std::map<plat::CtrlId, std::string> texts_;
   std::vector<std::unique_ptr<CTipButton>> tips_;
 };
+
+// Esc in a pane: the owner dialog ("Operation parameter", "Property of arrangement parts") is
+// cancelled as by its own Cancel, so one Esc closes it wherever the keyboard is.
+void CancelPaneOwner(plat::Window& pane);
 
 // The pane classes by their type's letters.
 template <uint16_t Type>

@@ -10,6 +10,7 @@
 #include "editor/common/dialogs/tenkey.h"
 #include "editor/common/number_string.h"
 #include "editor/properties/ctrl_sheet.h"
+#include "editor/res/message_ids.h"
 #include "platform/ui/backend.h"
 
 namespace {
@@ -71,7 +72,7 @@ void EditNumberByTenKey(plat::Control& edit, plat::Control& button) {
     double v = std::trunc(dlg.value);
     if (!(v >= std::numeric_limits<int32_t>::min())) v = std::numeric_limits<int32_t>::min();
     if (v > std::numeric_limits<int32_t>::max()) v = std::numeric_limits<int32_t>::max();
-    char text[32];  // the string table's number format 17962, "%ld"
+    char text[32];  // the string table's number format msg::FormatD2, "%ld"
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(v));
     edit.SetText(text);
   }

@@ -41,9 +41,7 @@ bool CParamTemplate::DoDataExchange(plat::Exchange& dx) {
   return true;
 }
 
-void CParamTemplate::OnCancel() {
-  if (parent()) parent()->SetFocusTo(ctl::OperationList);
-}
+void CParamTemplate::OnCancel() { CancelPaneOwner(*this); }
 
 void CParamTemplate::OnDestroy() {
   UpdateData(true);

@@ -8,13 +8,14 @@
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/render/library_members.h"
+#include "editor/res/message_ids.h"
 #include "model/curve_geometry.h"
 #include "model/slot_table.h"
 
 // String ids of the notices written where a bitmap or texture cannot be drawn.
-inline constexpr uint32_t kNoticeBitmapFile = 17948;   // "*err:File.BMP*"
-inline constexpr uint32_t kNoticeTextureFile = 17949;  // "*err:File.TEX*"
-inline constexpr uint32_t kNoticeMemory = 17950;       // "*err:Memory*"
+inline constexpr uint32_t kNoticeBitmapFile = msg::ErrFileBmp;   // "*err:File.BMP*"
+inline constexpr uint32_t kNoticeTextureFile = msg::ErrFileTex;  // "*err:File.TEX*"
+inline constexpr uint32_t kNoticeMemory = msg::ErrMemory;       // "*err:Memory*"
 
 int DrawDrawing(const ElementSlot& slot, plat::Dc& dc, const ScreenDisplayInfo& info);
 int DrawDrawingRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);

@@ -29,7 +29,7 @@ class BlockIndex {
 
   BlockIndex() {
     const std::string_view script(kDialogScript);
-    size_t at = 0, start = 0;
+    size_t at = 0, start = 0, commandsStart = 0;
     int depth = 0;  // inside a block: 1, and one more in each of a menu's popups
     Kind kind = kDialog;
     uint32_t id = 0;
@@ -47,14 +47,19 @@ class BlockIndex {
           start = at;
           depth = 1;
         }
-        if (word == "commands") {  // its names are read with the whole script
+        if (word == "commands") {  // its names go with every block that cites commands
+          commandsStart = at;
           start = std::string_view::npos;
           depth = 1;
         }
       } else if (word == "popup") {
         ++depth;
-      } else if (word == "end" && --depth == 0 && start != std::string_view::npos) {
-        blocks_[kind].emplace(id, script.substr(start, eol - start));  // the first of an id holds
+      } else if (word == "end" && --depth == 0) {
+        if (start != std::string_view::npos) {
+          blocks_[kind].emplace(id, script.substr(start, eol - start));  // the first of an id holds
+        } else {
+          commands_.append(script.substr(commandsStart, eol + 1 - commandsStart));
+        }
       }
       at = eol + 1;
     }
@@ -67,7 +72,9 @@ class BlockIndex {
     if (found != read_[kind].end()) return &found->second;
     auto block = blocks_[kind].find(id);
     if (block == blocks_[kind].end()) return nullptr;
-    return &read_[kind].emplace(id, plat::ParseResources(block->second)).first->second;
+    // Menus, keys and tool bars cite their commands by the names of the commands blocks.
+    const std::string text = kind == kDialog ? std::string(block->second) : commands_ + std::string(block->second);
+    return &read_[kind].emplace(id, plat::ParseResources(text)).first->second;
   }
 
  private:
@@ -85,6 +92,7 @@ class BlockIndex {
   }
 
   std::map<uint32_t, std::string_view> blocks_[kKinds];
+  std::string commands_;  // the script's commands blocks
   std::map<uint32_t, plat::ResourceSet> read_[kKinds];
   std::mutex mutex_;
 };

@@ -27,7 +27,7 @@ plat::Surface BitmapPicture(uint32_t bitmapId);
 // "NEWX" (disabled: grey); empty for an unknown name.
 plat::Surface ButtonPicture(std::string_view name);
 // Row pictures of the list dialogs, 16 or 32 dots square, in the order of ListImage.
-enum class ListImage { Project, Screen, Part, Texture, Bitmap, Function, Text };
+enum class ListImage { Project, Screen, Part, Texture, Bitmap, Function, Text, GlobalScreen };
 const plat::ImageList& ListImages(bool big);
 
 }  // namespace qxres

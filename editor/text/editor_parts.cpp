@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr uint32_t kPositionFormat = 17420;
-constexpr uint32_t kOperating = 18519;
-constexpr uint32_t kNoError = 20017;
+constexpr uint32_t kPositionFormat = msg::FormatDD;
+constexpr uint32_t kOperating = msg::Operating;
+constexpr uint32_t kNoError = msg::NoError;
 constexpr int kButtonPixels = 22;
 
 std::shared_ptr<const plat::Surface> Picture(const std::string& name, char state) {

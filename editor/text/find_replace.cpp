@@ -1,9 +1,12 @@
+#include "editor/res/message_ids.h"
 #include "editor/text/find_replace.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <new>
 
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/tip_controls.h"
 #include "editor/common/messages.h"
@@ -29,11 +32,12 @@ static_assert(fg::Status == rg::Status);
 static_assert(fg::BackwardAgain == rg::ReplaceForwardAgain);
 
 constexpr uint32_t kSetBitmap = 266;
-constexpr uint32_t kTipKeyboard = 19219;
-constexpr uint32_t kMsgReplaced = 17422;
-constexpr uint32_t kMsgFindReplace = 17423;
-constexpr uint32_t kMsgFinding = 17424;
-constexpr uint32_t kMsgNotFound = 20023;
+constexpr uint32_t kTipKeyboard = msg::InputFromKeyboard;
+constexpr uint32_t kMsgReplaced = msg::HaveReplaced;
+constexpr uint32_t kMsgFindReplace = msg::FindAndReplaceWith;
+constexpr uint32_t kMsgFinding = msg::Finding;
+constexpr uint32_t kMsgNotFound = msg::TextDidNotFound;
+constexpr uint32_t kAskEmptyReplacement = msg::ReplacementEmptyEveryMatchDeleted;
 
 bool IsWordByte(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
@@ -188,6 +192,12 @@ bool CDlgFind::OnInitDialog() {
   return false;
 }
 
+bool CDlgFind::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
+  static constexpr plat::CtrlId kFields[] = {fd::FindText, fd::FindWord, fd::MatchCase, fd::Forward, fd::FindOk,
+                                             plat::kIdCancel};
+  return TabAlongFields(*this, focus, virtualKey, shift, ctrl, kFields, int(std::size(kFields)));
+}
+
 bool CDlgFind::DoDataExchange(plat::Exchange& dx) {
   dx.ComboText(fd::FindText, findText).Check(fd::FindWord, wholeWord).Check(fd::MatchCase, matchCase).Radio(fd::Forward,
                                                                                                   direction);
@@ -205,7 +215,12 @@ CDlgReplace::CDlgReplace(std::array<std::string, 16>* findHistory, std::array<st
     if (UpdateData(true)) EndDialog(rp::FindOk);
   });
   OnClicked(rp::ReplaceAll, [this] {
-    if (UpdateData(true)) EndDialog(rp::ReplaceAll);
+    if (!UpdateData(true)) return;
+    if (replaceText.empty() && AskYesNo(kAskEmptyReplacement) != plat::kIdYes) {
+      SetFocusTo(rp::ReplaceText);
+      return;
+    }
+    EndDialog(rp::ReplaceAll);
   });
   OnClicked(rp::SetFind, [this] { SetButton(*this, rp::SetFind, rp::FindText); });
   OnClicked(rp::SetReplace, [this] { SetButton(*this, rp::SetReplace, rp::ReplaceText); });
@@ -221,6 +236,12 @@ bool CDlgReplace::OnInitDialog() {
   FillHistory(Item(rp::ReplaceText), *replaceHistory_);
   SetFocusTo(rp::FindText);
   return false;
+}
+
+bool CDlgReplace::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
+  static constexpr plat::CtrlId kFields[] = {rp::FindText, rp::ReplaceText, rp::MatchCase, rp::Forward,
+                                             rp::FindOk,   rp::ReplaceAll,  plat::kIdCancel};
+  return TabAlongFields(*this, focus, virtualKey, shift, ctrl, kFields, int(std::size(kFields)));
 }
 
 bool CDlgReplace::DoDataExchange(plat::Exchange& dx) {

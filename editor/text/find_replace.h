@@ -60,12 +60,15 @@ class CDlgFind : public plat::Dialog {
 
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
+  // Tab goes from field to field, past the Set button and the drop-down arrow.
+  bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
 
  private:
   std::array<std::string, 16>* history_;
 };
 
-// "Replace" (template 140). Whole word stays 0 and its box hidden.
+// "Replace" (template 140). Whole word stays 0 and its box hidden. "Replace all(&A)" with an empty
+// replacement asks first: it would delete every match, and the edit cannot take it back.
 class CDlgReplace : public plat::Dialog {
  public:
   CDlgReplace(std::array<std::string, 16>* findHistory, std::array<std::string, 16>* replaceHistory,
@@ -78,6 +81,8 @@ class CDlgReplace : public plat::Dialog {
 
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
+  // Tab goes from field to field, past the Set buttons and the drop-down arrows.
+  bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
 
  private:
   std::array<std::string, 16>* findHistory_;

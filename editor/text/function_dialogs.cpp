@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "editor/app/build_records.h"
-#include "editor/app/project.h"
+#include "editor/project/data/build_records.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -29,13 +29,13 @@ static_assert(fl::Functions == ctl::SaveFunction::Functions && fl::SimpleDisplay
 constexpr uint32_t kOpenTemplate = ctl::dlg::OpenFunction;
 constexpr uint32_t kSaveTemplate = ctl::dlg::SaveFunction;
 
-constexpr uint32_t kHeadFunction = 18441;
-constexpr uint32_t kHeadType = 18442;
-constexpr uint32_t kHeadComment = 18439;
-constexpr uint32_t kTypeStandard = 18451;
-constexpr uint32_t kTypeUser = 18452;
-constexpr uint32_t kCountFormat = 17414;
-constexpr uint32_t kOverwrite = 19472;
+constexpr uint32_t kHeadFunction = msg::Function;
+constexpr uint32_t kHeadType = msg::Type2;
+constexpr uint32_t kHeadComment = msg::Comment;
+constexpr uint32_t kTypeStandard = msg::Standard2;
+constexpr uint32_t kTypeUser = msg::User;
+constexpr uint32_t kCountFormat = msg::ExistFunctions;
+constexpr uint32_t kOverwrite = msg::SpecifiedFunctionHasAlreadyExisted;
 
 FunctionRow* RowOf(uintptr_t data) { return reinterpret_cast<FunctionRow*>(data); }
 

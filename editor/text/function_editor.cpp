@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"
@@ -23,9 +23,9 @@ namespace {
 namespace nf = ctl::NewFunction;
 
 constexpr size_t kBodyLimit = 32767;
-constexpr uint32_t kDiscard = 19458;
-constexpr uint32_t kDeleteFunction = 19459;
-constexpr uint32_t kInvalidTextFormat = 17419;
+constexpr uint32_t kDiscard = msg::FunctionEditedDestroyedContinue;
+constexpr uint32_t kDeleteFunction = msg::FunctionDeletedContinue;
+constexpr uint32_t kInvalidTextFormat = msg::ContainInvalidTextWhichCannot;
 constexpr char kSeparatorLine[] = "<******>------------------------";
 
 // The declaration (kept in the code page) as the comment field shows it.
@@ -50,13 +50,13 @@ CDlgNewFunction::CDlgNewFunction(plat::Window* parent) : plat::Dialog(qxres::Dia
 
 bool CDlgNewFunction::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  buttons_.Create(*this, {{nf::New, 0, 19211},
-                          {nf::Open, 22, 19212},
-                          {nf::Save, 22, 19213},
-                          {nf::Cut, 30, 19201},
-                          {nf::Copy, 22, 19202},
-                          {nf::Paste, 22, 19203},
-                          {nf::Undo, 30, 19204}});
+  buttons_.Create(*this, {{nf::New, 0, msg::New},
+                          {nf::Open, 22, msg::Open},
+                          {nf::Save, 22, msg::Save},
+                          {nf::Cut, 30, msg::Cut},
+                          {nf::Copy, 22, msg::Copy},
+                          {nf::Paste, 22, msg::Paste},
+                          {nf::Undo, 30, msg::Undo}});
   edit_.Attach(*this, nf::Body);
   plat::Control& body = Item(nf::Body);
   ApplyEditorFont(body);

@@ -1,3 +1,4 @@
+#include "editor/res/message_ids.h"
 #include "editor/text/program_dialog.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ namespace {
 
 namespace pe = ctl::ProgramEditor;
 
-constexpr uint32_t kCancelQuestion = 17547;
+constexpr uint32_t kCancelQuestion = msg::ProgramChangedContinueCancellation;
 
 }  // namespace
 
@@ -74,16 +75,16 @@ bool CDlgProgram::OnInitDialog() {
   text.SetSel(0, 0);
   text.SetModified(false);
   edit_.Attach(*this, pe::Text);
-  buttons_.Create(*this, {{pe::Cut, 0, 19201},
-                          {pe::Copy, 22, 19202},
-                          {pe::Paste, 22, 19203},
-                          {pe::Undo, 30, 19204},
-                          {pe::Find, 30, 19205},
-                          {pe::Replace, 22, 19206},
-                          {pe::Top, 30, 19207},
-                          {pe::Bottom, 22, 19208},
-                          {pe::Functions, 30, 19209},
-                          {pe::TenKeyPad, 30, 19210}});
+  buttons_.Create(*this, {{pe::Cut, 0, msg::Cut},
+                          {pe::Copy, 22, msg::Copy},
+                          {pe::Paste, 22, msg::Paste},
+                          {pe::Undo, 30, msg::Undo},
+                          {pe::Find, 30, msg::Find},
+                          {pe::Replace, 22, msg::Replace},
+                          {pe::Top, 30, msg::Top},
+                          {pe::Bottom, 22, msg::Bottom},
+                          {pe::Functions, 30, msg::FunctionLibrary},
+                          {pe::TenKeyPad, 30, msg::InputValueFromTenKey}});
   text.Show(true);
   FocusText();
   ApplyEditorFont(Item(pe::CaretPosition));

@@ -26,10 +26,10 @@ namespace form = ctl::ProgramForm;
 constexpr uint32_t kPositionTimer = 1;
 constexpr uint32_t kContextMenu = 164;
 constexpr uint32_t kToolBar = 166;
-constexpr uint32_t kOwnerPart = 17425;
-constexpr uint32_t kChangedQuestion = 17426;
-constexpr uint32_t kWordScreen = 18473;
-constexpr uint32_t kWordLibraryPart = 18474;
+constexpr uint32_t kOwnerPart = msg::ScreenParts;
+constexpr uint32_t kChangedQuestion = msg::ProgramHasChangedSave;
+constexpr uint32_t kWordScreen = msg::Screen;
+constexpr uint32_t kWordLibraryPart = msg::LibraryParts;
 
 // Pixels to dialog units, rounded down so the controls stay inside.
 plat::Size FloorDialogUnits(plat::Size px) {
@@ -47,12 +47,12 @@ struct ToolCommand {
   uint32_t tipId;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {.button = form::Find, .command = cmd::Find, .gapPixels = 0, .tipId = 19205},
-    {.button = form::Replace, .command = cmd::Replace, .gapPixels = 22, .tipId = 19206},
-    {.button = form::Top, .command = cmd::GoToTop, .gapPixels = 30, .tipId = 19207},
-    {.button = form::Bottom, .command = cmd::GoToEnd, .gapPixels = 22, .tipId = 19208},
-    {.button = form::Functions, .command = cmd::FunctionLibrary, .gapPixels = 30, .tipId = 19209},
-    {.button = form::TenKeyPad, .command = cmd::EmbedNumber, .gapPixels = 30, .tipId = 19210},
+    {.button = form::Find, .command = cmd::Find, .gapPixels = 0, .tipId = msg::Find},
+    {.button = form::Replace, .command = cmd::Replace, .gapPixels = 22, .tipId = msg::Replace},
+    {.button = form::Top, .command = cmd::GoToTop, .gapPixels = 30, .tipId = msg::Top},
+    {.button = form::Bottom, .command = cmd::GoToEnd, .gapPixels = 22, .tipId = msg::Bottom},
+    {.button = form::Functions, .command = cmd::FunctionLibrary, .gapPixels = 30, .tipId = msg::FunctionLibrary},
+    {.button = form::TenKeyPad, .command = cmd::EmbedNumber, .gapPixels = 30, .tipId = msg::InputValueFromTenKey},
 };
 
 std::vector<std::unique_ptr<CEdWnd>>& Windows() {

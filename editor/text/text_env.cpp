@@ -1,6 +1,7 @@
+#include "editor/res/message_ids.h"
 #include "editor/text/text_env.h"
 
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/res/string_table.h"
 
 TextEnvironment& GetTextEnvironment() {
@@ -11,5 +12,5 @@ TextEnvironment& GetTextEnvironment() {
 std::string CompileLogPath() {
   const Project* p = GetTextEnvironment().project;
   if (!p) return {};
-  return p->objFolder + qxres::LoadString(18578);
+  return p->objFolder + qxres::LoadString(msg::CompileErr);
 }

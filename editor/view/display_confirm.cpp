@@ -24,7 +24,8 @@ plat::Size PixelsToDialogUnits(plat::Size px) {
 }  // namespace
 
 int InitialDisplayDevice(int colorBits, const std::string& displayKind) {
-  if (colorBits == 8) return kDevice256;
+  // A panel of more than 256 colours shows its screens' 256 (their files hold no more).
+  if (colorBits >= 8) return kDevice256;
   if (colorBits == 4) return kDevice16;
   if (plat::EqualsNoCase(displayKind, "EL")) return kDeviceEL;
   if (plat::EqualsNoCase(displayKind, "LCD")) return kDeviceLCD;

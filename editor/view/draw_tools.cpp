@@ -29,7 +29,7 @@
 namespace {
 
 // Message texts (headline ids and their explanations).
-constexpr uint32_t kTextureSpread = 61900;  // "Texture is spreaded to screen."
+constexpr uint32_t kTextureSpread = msg::TextureSpreadedScreen;  // "Texture is spreaded to screen."
 
 constexpr uint32_t kClickMs = 100;
 constexpr int kSolid = 0, kDotted = 2;

@@ -5,7 +5,7 @@
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/render/selection_marks.h"
 #include "editor/res/message_ids.h"
 #include "editor/view/placement_tool.h"

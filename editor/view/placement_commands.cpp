@@ -2,7 +2,7 @@
 // view's command adapter. The placement commands are offered as the document allows: controls
 // in library parts, library parts and groups of parts in screens.
 #include "editor/doc/qx_doc.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/oper_attribute_commands.h"
 #include "editor/view/screen_view.h"

@@ -37,7 +37,7 @@ CQxView::CQxView() {
 
 CQxView::~CQxView() {
   StopClickTimer();
-  if (plat::CurrentUi().capture() == this) plat::CurrentUi().SetCapture(nullptr);
+  FreePointer();
   Views().erase(std::remove(Views().begin(), Views().end(), this), Views().end()); }
 
 CQxView* CQxView::FirstViewOf(const CQxDoc* doc) {

@@ -102,7 +102,9 @@ class CQxView : public plat::ScrollView {
   // Whether Shift and Ctrl are held (latched from the key messages, read again on focus).
   uint32_t shiftLatch() const { return shiftLatch_; }
   uint32_t ctrlLatch() const { return ctrlLatch_; }
-  // The entry of commands and cancels: only an idle state is left. The previous state.
+  // The entry of commands and cancels. A figure, placement, scale or polygon under way is
+  // abandoned first, as Esc abandons it (nothing is made); the selection states are left only
+  // by their own release. The previous state.
   EditStateId SetEditState(EditStateId state);
   // The tools' own step (no attribute panel change). The previous state.
   EditStateId ChangeState(EditStateId state);
@@ -110,6 +112,9 @@ class CQxView : public plat::ScrollView {
   // ---- Cursor and capture ----
   void UpdateCursor(Point16 p);
   int HitCursorCode(Point16 p) const;
+  // A multi-click operation starts and ends. While it runs the pointer is held inside the view
+  // (confined and captured) only as long as a mouse button is down: between the clicks it is
+  // free, so that the tool bars and menus can be reached.
   void BeginDrag();
   void ReleaseDrag();
   // The cursor index last chosen (0 arrow ... 21 placement).
@@ -248,6 +253,12 @@ class CQxView : public plat::ScrollView {
   void DrawLibraryAreaFrame(plat::Dc& dc) const;
 
   void RunMove();
+  // Confines the pointer to the view and captures it; frees it again.
+  void HoldPointer();
+  void FreePointer();
+  // A left press (single or double) at the client point: false when it is none of the view's, a
+  // press from outside the client area while an operation runs; else the button is down there.
+  bool TakePress(plat::Point p);
 
   std::shared_ptr<ViewCommandAdapter> commandAdapter_;
   ScreenDisplayInfo displayInfo_;
@@ -262,7 +273,11 @@ class CQxView : public plat::ScrollView {
   uint32_t clickTimerId_ = 0;
   uint32_t clickTimerRunning_ = 0;
   int cursorIndex_ = 0;
-  bool dragging_ = false;
+  bool dragging_ = false;       // a multi-click operation runs (BeginDrag to ReleaseDrag)
+  bool buttonDown_ = false;     // the left button is down on the view
+  bool pointerHeld_ = false;    // the pointer is confined to the view and captured
+  bool abandoning_ = false;     // SetEditState is cancelling the operation under way
+  bool pressOutside_ = false;  // the left press came from outside the client area while dragging
 };
 
 // Shift constraints; each gives the point unchanged without the Shift latch.

@@ -53,6 +53,9 @@ void CQxView::OnCopy() {
 
 void CQxView::OnPaste() {
   if (!CanPaste()) return;
+  // A figure or placement under way is abandoned first (a drag of the selection is not left).
+  if (editState_ != kEditSelect) SetEditState(kEditSelect);
+  if (editState_ != kEditSelect) return;
   // The paste states position the clipboard's elements; they come with the placement tools.
   BeginDrag();
   ChangeState(kEditPasteWaiting);

@@ -23,8 +23,8 @@ namespace {
 
 namespace scale = ctl::PropertyScale;
 namespace polygon = ctl::PropertyPolygon;
-constexpr uint32_t kLineScaleCaption = 61700, kCircleScaleCaption = 61701;
-constexpr uint32_t kDivisionOutside = 61702, kAngleOutside = 61703;
+constexpr uint32_t kLineScaleCaption = msg::LineScale, kCircleScaleCaption = msg::CircleScale;
+constexpr uint32_t kDivisionOutside = msg::DivisionNumberOutside, kAngleOutside = msg::AngleOutside;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ bool CDlgPolygonProp::DoDataExchange(plat::Exchange& dx) {
 
 namespace {
 namespace browse = ctl::ListBrowse;
-constexpr uint32_t kExistText = 61704, kDataHeading = 18443;
+constexpr uint32_t kExistText = msg::ExistDatasDatasHaveSelected, kDataHeading = msg::Data;
 }  // namespace
 
 CDlgListBrowse::CDlgListBrowse(const CQxDoc& doc, const ScreenDisplayInfo& info, plat::Window* parent)

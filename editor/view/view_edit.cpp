@@ -1,6 +1,7 @@
 // The editing side of the screen view: coordinates and snap, states, cursor and capture, rubber
 // bands, the selection routines, the click timer, and the dispatch of mouse and key input.
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 
@@ -235,7 +236,23 @@ int HandleToCursorCode(int hit) {
 EditStateId CQxView::SetEditState(EditStateId state) {
   const EditStateId old = editState_;
   if (state == old) return old;
-  if (IsIdleState(old)) editState_ = state;
+  // A figure, placement, scale or polygon under way is abandoned as Esc abandons it: its cancel
+  // steps run back to the tool's first state (or to select), so no element is made and nothing
+  // is recorded for undo. A user who picks another tool, or the arrow, between the clicks of a
+  // figure has left that figure.
+  if (!abandoning_ && old >= kEditLineTool && old <= kEditPolygonCorner) {
+    abandoning_ = true;
+    Point16 d;
+    if (!ToScreenPoint(lastMousePoint_, d)) d = Point16{};
+    for (int step = 0; step < 8 && !IsIdleState(editState_); ++step) {
+      const auto cancel = GetEditState(editState_).cancel;
+      if (!cancel) break;
+      cancel(*this, tools_, d);
+    }
+    abandoning_ = false;
+    if (editState_ == state) return old;
+  }
+  if (IsIdleState(editState_)) editState_ = state;
   if (old == kEditSelect && doc_) ClearAllMarks();
   ViewEnvironment& env = GetViewEnvironment();
   if (old != kEditSelect && state == kEditSelect) {
@@ -327,17 +344,27 @@ void CQxView::UpdateCursor(Point16 p) {
 }
 
 void CQxView::BeginDrag() {
+  dragging_ = true;
+  if (buttonDown_) HoldPointer();
+}
+
+void CQxView::ReleaseDrag() {
+  FreePointer();
+  dragging_ = false;
+}
+
+void CQxView::HoldPointer() {
   const plat::Point o = ClientToScreen(plat::Point{0, 0});
   const plat::Rect r{o.x, o.y, o.x + clientSize().cx, o.y + clientSize().cy};
   plat::CurrentUi().ClipCursor(&r);
   plat::CurrentUi().SetCapture(this);
-  dragging_ = true;
+  pointerHeld_ = true;
 }
 
-void CQxView::ReleaseDrag() {
+void CQxView::FreePointer() {
   if (plat::CurrentUi().capture() == this) plat::CurrentUi().SetCapture(nullptr);
-  plat::CurrentUi().ClipCursor(nullptr);
-  dragging_ = false;
+  if (pointerHeld_) plat::CurrentUi().ClipCursor(nullptr);
+  pointerHeld_ = false;
 }
 
 // ---- Rubber bands ----
@@ -542,25 +569,43 @@ void CQxView::OnTimer(uint32_t) {
 
 // ---- Mouse ----
 
-void CQxView::OnLButtonDown(uint32_t, plat::Point p) {
+bool CQxView::TakePress(plat::Point p) {
+  pressOutside_ = dragging_ && (p.x < 0 || p.y < 0 || p.x >= clientSize().cx || p.y >= clientSize().cy);
+  if (pressOutside_) return false;
+  buttonDown_ = true;
   lastMousePoint_ = p;
+  return true;
+}
+
+void CQxView::OnLButtonDown(uint32_t, plat::Point p) {
+  // While an operation runs, a press outside the client area (which reaches the view only while
+  // it holds the mouse) is none of its points: it would land on the edge the pointer is pulled to.
+  if (!TakePress(p)) return;
   Point16 d;
-  if (!ToScreenPoint(p, d)) return;
-  if (auto h = GetEditState(editState_).lbuttonDown) h(*this, tools_, d);
+  if (ToScreenPoint(p, d))
+    if (auto h = GetEditState(editState_).lbuttonDown) h(*this, tools_, d);
+  // A further click of an operation under way holds the pointer again until its release.
+  if (dragging_ && !pointerHeld_) HoldPointer();
 }
 
 void CQxView::OnLButtonUp(uint32_t, plat::Point p) {
+  // The release of a press the view did not take is not taken either.
+  if (std::exchange(pressOutside_, false)) return;
+  buttonDown_ = false;
   lastMousePoint_ = p;
   Point16 d;
-  if (!ToScreenPoint(p, d)) return;
-  if (auto h = GetEditState(editState_).lbuttonUp) h(*this, tools_, d);
+  if (ToScreenPoint(p, d))
+    if (auto h = GetEditState(editState_).lbuttonUp) h(*this, tools_, d);
+  // Between the clicks of an operation the pointer is free: the tool bars can be reached.
+  if (pointerHeld_) FreePointer();
 }
 
 void CQxView::OnLButtonDblClk(uint32_t, plat::Point p) {
-  lastMousePoint_ = p;
+  if (!TakePress(p)) return;
   Point16 d;
-  if (!ToScreenPoint(p, d)) return;
-  if (auto h = GetEditState(editState_).lbuttonDblClk) h(*this, tools_, d);
+  if (ToScreenPoint(p, d))
+    if (auto h = GetEditState(editState_).lbuttonDblClk) h(*this, tools_, d);
+  if (dragging_ && !pointerHeld_) HoldPointer();
 }
 
 void CQxView::OnRButtonDown(uint32_t, plat::Point) {}

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kAskDrawingOutside = 20067;
+constexpr uint32_t kAskDrawingOutside = msg::PartDrawingOutsideHatCannot;
 constexpr plat::ColorRef kFrameBlue = 0xFF0000;  // 0x00BBGGRR
 constexpr plat::ColorRef kAreaRed = 0x0000FF;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "editor/project/commands/device_list.h"
+#include "editor/project/commands/device_list_file.h"
 #include "fuzz/common/fuzz_target.h"
 #include "platform/ui/headless.h"
 

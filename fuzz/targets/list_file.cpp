@@ -22,7 +22,7 @@ using namespace lumisto;
 
 class CountingDevice : public PrintDevice {
  public:
-  bool StartDoc(const std::string&, Orientation) override {
+  bool StartDoc(const std::string&, const std::string&, Orientation) override {
     QX_FUZZ_CHECK(!inDoc, "a document started inside another");
     inDoc = true;
     return true;

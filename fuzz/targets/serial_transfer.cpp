@@ -11,7 +11,7 @@
 #include "loader/com_port.h"
 #include "loader/serial_transfer.h"
 #include "loader/tests/silent_view.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 #include "platform/serial/serial_port.h"
 
 namespace {

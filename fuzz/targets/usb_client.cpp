@@ -11,7 +11,7 @@
 #include "loader/usb_client.h"
 #include "loader/usb_library.h"
 #include "platform/base/bytes.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 
 namespace {
 

@@ -84,8 +84,8 @@ TEST_F(LumistoDialogs, StartPrintsEveryFileAndEndsTheProgram) {
   EXPECT_EQ(d.DoModal(), plat::kIdOk);
   EXPECT_TRUE(d.pressed);
   EXPECT_FALSE(d.failed());
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/A.pdf"));
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/B.pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/A.TXT.pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/B.TXT.pdf"));
 }
 
 // Escape pressed in the window once it is up, through the toolkit's key events: with no run it

@@ -1,6 +1,10 @@
 #include "listprint/list_run.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "listprint/tests/test_support.h"
 
@@ -75,7 +79,9 @@ TEST(ListRun, MissingFileFailsAndTheRunGoesOn) {
   ListPrinter printer(dev, PrintSettings{});
   EXPECT_EQ(printer.Run(f.list), RunOutcome::Finished);
   EXPECT_TRUE(printer.failed());
-  EXPECT_EQ(printer.statusList(), (std::vector<std::string>{"GONE.TXT print fail", "PROJ.TXT print end"}));
+  EXPECT_EQ(printer.statusList(), (std::vector<std::string>{
+                                      "GONE.TXT print fail: " + f.dir + "/GONE.TXT: No such file or directory",
+                                      "PROJ.TXT print end"}));
   ASSERT_EQ(dev.docs.size(), 2u);
   EXPECT_TRUE(dev.docs[0].aborted);
   EXPECT_TRUE(dev.docs[1].ended);
@@ -85,6 +91,21 @@ TEST(ListRun, MissingFileFailsAndTheRunGoesOn) {
   EXPECT_EQ(printer.Run(f.list), RunOutcome::Finished);
   EXPECT_TRUE(printer.failed());
   EXPECT_EQ(printer.statusList().size(), 3u);
+}
+
+// A special file or a folder among the printed files fails with what it is.
+TEST(ListRun, SpecialFilesFailWithWhatTheyAre) {
+  Fixture f = MakeFiles("run_special", "PROJ.TXT");
+  std::filesystem::create_directories(f.dir + "/DIR.TXT");
+  ASSERT_EQ(::mkfifo((f.dir + "/PIPE.TXT").c_str(), 0644), 0);
+  WriteText(f.list, f.dir + "/DIR.TXT\r\n" + f.dir + "/PIPE.TXT\r\n/dev/zero\r\n");
+  RecordingDevice dev;
+  ListPrinter printer(dev, PrintSettings{});
+  EXPECT_EQ(printer.Run(f.list), RunOutcome::Finished);
+  EXPECT_EQ(printer.statusList(), (std::vector<std::string>{
+                                      "DIR.TXT print fail: " + f.dir + "/DIR.TXT: Is a directory",
+                                      "PIPE.TXT print fail: " + f.dir + "/PIPE.TXT: a pipe, not a plain file",
+                                      "zero print fail: /dev/zero: a device, not a plain file"}));
 }
 
 TEST(ListRun, DocumentThatCannotStartFails) {

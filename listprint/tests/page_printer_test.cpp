@@ -23,7 +23,7 @@ RecordingDevice::Doc PrintText(const std::string& content, const PrintSettings& 
   const std::string dir = ScratchFolder("text");
   WriteText(dir + "/T.TXT", content);
   RecordingDevice dev;
-  dev.StartDoc("T", Orientation::Portrait);
+  dev.StartDoc("T", "T.TXT", Orientation::Portrait);
   EXPECT_EQ(PrintTextFile(dev, dir + "/T.TXT", settings), 1);
   return dev.docs.at(0);
 }
@@ -95,7 +95,7 @@ TEST(PrintText, SettingsShapeThePage) {
   WriteText(dir + "/T.TXT", Lines(3));
   RecordingDevice dev;
   dev.metrics = {240, 190, 20};
-  dev.StartDoc("T", Orientation::Portrait);
+  dev.StartDoc("T", "T.TXT", Orientation::Portrait);
   ASSERT_EQ(PrintTextFile(dev, dir + "/T.TXT", s), 1);
   const auto& page = dev.docs[0].pages.at(0);
   EXPECT_EQ(page.fonts.at(0).faceName, "Courier");
@@ -106,7 +106,7 @@ TEST(PrintText, SettingsShapeThePage) {
 TEST(PrintText, UnreadableFileFails) {
   const std::string dir = ScratchFolder("text_missing");
   RecordingDevice dev;
-  dev.StartDoc("T", Orientation::Portrait);
+  dev.StartDoc("T", "T.TXT", Orientation::Portrait);
   EXPECT_EQ(PrintTextFile(dev, dir + "/NONE.TXT", {}), -1);
   EXPECT_EQ(PrintTextFile(dev, dir, {}), -1);  // a folder
   EXPECT_TRUE(dev.docs[0].pages.empty());
@@ -127,7 +127,7 @@ TEST(PrintBitmap, OnePageUnderTheDateLine) {
     s.bitmapPosition = c.position;
     s.bitmapReverse = c.reverse;
     RecordingDevice dev;
-    dev.StartDoc("S", Orientation::Landscape);
+    dev.StartDoc("S", "S.TXT", Orientation::Landscape);
     ASSERT_EQ(PrintBitmapFile(dev, "/x/S.BMP", bmp, s, 1797206400 + 3600), 1);
     ASSERT_EQ(dev.docs[0].pages.size(), 1u);
     const auto& page = dev.docs[0].pages[0];

@@ -104,7 +104,7 @@ TEST(PdfOutput, ListWithTextAndBitmap) {
   // The lines per page follow from the printable area (A4 less a quarter inch, 360 twips, along
   // each edge), the margins and the font's metrics.
   dev.SetMapMode(MapMode::Twips);
-  dev.StartDoc("probe", Orientation::Portrait);
+  dev.StartDoc("probe", "probe.TXT", Orientation::Portrait);
   dev.StartPage();
   ASSERT_TRUE(dev.SelectFont(FontSpec{}));
   const TextMetrics tm = dev.GetTextMetrics();
@@ -161,26 +161,29 @@ TEST(PdfOutput, DoubleByteTextAndOwnFiles) {
   // "Screen" in Japanese (Shift-JIS) between ASCII words, in fixed cells.
   WriteText(dir + "/JA.TXT", "ab \x89\xe6\x96\xca cd\r\n");
   WriteText(dir + "/JA.BMP", "text again\r\n");
-  WriteText(dir + "/LIST.TXT", dir + "/JA.TXT\r\n" + dir + "/GONE.TXT\r\n" + dir + "/JA.BMP\r\n");
+  // The listing and the picture of one name (a project's listing and its global screen), and the
+  // same file listed twice.
+  WriteText(dir + "/LIST.TXT",
+            dir + "/JA.TXT\r\n" + dir + "/GONE.TXT\r\n" + dir + "/JA.BMP\r\n" + dir + "/JA.TXT\r\n");
   CairoPrintDevice dev({OutputKind::PdfFolder, dir});
   ListPrinter printer(dev, PrintSettings{});
   ASSERT_EQ(printer.Run(dir + "/LIST.TXT"), RunOutcome::Finished);
   EXPECT_TRUE(printer.failed());
-  // One file per printed file; the same base name twice gets a number, a failed file leaves none.
-  EXPECT_EQ(dev.delivered(), (std::vector<std::string>{dir + "/JA.pdf", dir + "/JA-2.pdf"}));
-  EXPECT_FALSE(plat::PathExists(dir + "/GONE.pdf"));
-  const std::string t = PdfText(dir + "/JA.pdf", 1);
+  // One file per printed file, named after the file with its extension; the same file twice gets a
+  // number, a failed file leaves none.
+  EXPECT_EQ(dev.delivered(), (std::vector<std::string>{dir + "/JA.TXT.pdf", dir + "/JA.BMP.pdf", dir + "/JA.TXT-2.pdf"}));
+  EXPECT_FALSE(plat::PathExists(dir + "/GONE.TXT.pdf"));
+  const std::string t = PdfText(dir + "/JA.TXT.pdf", 1);
   EXPECT_NE(t.find("ab \xe7\x94\xbb\xe9\x9d\xa2 cd"), std::string::npos) << t;
-  EXPECT_NE(PdfText(dir + "/JA-2.pdf", 1).find("text again"), std::string::npos);
+  EXPECT_NE(PdfText(dir + "/JA.BMP.pdf", 1).find("text again"), std::string::npos);
 
   // The user empties the folder while the printer runs on: the next run starts the names afresh
   // instead of counting on from the files that have gone.
-  plat::RemoveFile(dir + "/JA.pdf");
-  plat::RemoveFile(dir + "/JA-2.pdf");
+  for (const std::string& f : dev.delivered()) plat::RemoveFile(f);
   ASSERT_EQ(printer.Run(dir + "/LIST.TXT"), RunOutcome::Finished);
-  EXPECT_TRUE(plat::IsFile(dir + "/JA.pdf"));
-  EXPECT_TRUE(plat::IsFile(dir + "/JA-2.pdf"));
-  EXPECT_FALSE(plat::PathExists(dir + "/JA-3.pdf"));
+  EXPECT_TRUE(plat::IsFile(dir + "/JA.TXT.pdf"));
+  EXPECT_TRUE(plat::IsFile(dir + "/JA.TXT-2.pdf"));
+  EXPECT_FALSE(plat::PathExists(dir + "/JA.TXT-3.pdf"));
 }
 
 // Links planted where the PDFs go, at the names of earlier temporaries and at the PDFs
@@ -192,7 +195,7 @@ TEST(PdfOutput, WritesThroughNoPlantedLink) {
   WriteText(dir + "/A.TXT", "text\r\n");
   WriteText(dir + "/LIST.TXT", dir + "/A.TXT\r\n");
   plat::MakeFolder(dir + "/out");
-  for (const std::string name : {"/one.pdf.part", "/one.pdf", "/out/A.pdf.part", "/out/A.pdf"})
+  for (const std::string name : {"/one.pdf.part", "/one.pdf", "/out/A.TXT.pdf.part", "/out/A.TXT.pdf"})
     ASSERT_EQ(symlink(victim.c_str(), (dir + name).c_str()), 0) << name;
   for (const Destination& to : {Destination{OutputKind::PdfFile, dir + "/one.pdf"},
                                 Destination{OutputKind::PdfFolder, dir + "/out"}}) {
@@ -203,7 +206,7 @@ TEST(PdfOutput, WritesThroughNoPlantedLink) {
     EXPECT_FALSE(printer.failed());
   }
   EXPECT_EQ(ReadText(victim), "keep");
-  for (const std::string name : {"/one.pdf", "/out/A.pdf"}) {
+  for (const std::string name : {"/one.pdf", "/out/A.TXT.pdf"}) {
     struct stat st;
     ASSERT_EQ(lstat((dir + name).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
@@ -213,7 +216,7 @@ TEST(PdfOutput, WritesThroughNoPlantedLink) {
 
 TEST(PdfOutput, UnwritableFileFails) {
   CairoPrintDevice dev({OutputKind::PdfFile, std::string(QX_TEST_TMP) + "/no/such/folder/out.pdf"});
-  ASSERT_TRUE(dev.StartDoc("x", Orientation::Portrait));
+  ASSERT_TRUE(dev.StartDoc("x", "x.TXT", Orientation::Portrait));
   ASSERT_TRUE(dev.StartPage());
   dev.TextOut(0, 0, "x");
   EXPECT_FALSE(dev.EndDoc());

@@ -65,8 +65,8 @@ TEST_F(Dialogs, RunWithoutFailuresEndsTheProgram) {
     EXPECT_EQ(StatusLines(d), (std::vector<std::string>{"A.TXT print end", "B.TXT print end"}));
   });
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
-  EXPECT_TRUE(plat::IsFile(dir + "/A.pdf"));
-  EXPECT_TRUE(plat::IsFile(dir + "/B.pdf"));
+  EXPECT_TRUE(plat::IsFile(dir + "/A.TXT.pdf"));
+  EXPECT_TRUE(plat::IsFile(dir + "/B.TXT.pdf"));
   EXPECT_TRUE(ui.boxes.shown().empty());
 }
 
@@ -83,7 +83,7 @@ TEST_F(Dialogs, StatusListShowsJapaneseNames) {
     EXPECT_EQ(StatusLines(d), (std::vector<std::string>{run + ".TXT print end"}));
   });
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + run + ".pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + run + ".TXT.pdf"));
 }
 
 TEST_F(Dialogs, FailureKeepsTheDialogOpenAndStopWaitsForTheNextFile) {
@@ -95,7 +95,8 @@ TEST_F(Dialogs, FailureKeepsTheDialogOpenAndStopWaitsForTheNextFile) {
     d.UserClick(ctl::Printing::Stop);
     EXPECT_TRUE(d.IsOpen());  // Stop does not close
     ui.Advance(1000);
-    EXPECT_EQ(StatusLines(d), (std::vector<std::string>{"MISSING.TXT print fail", " print canceled"}));
+    EXPECT_EQ(StatusLines(d), (std::vector<std::string>{"MISSING.TXT print fail: " + dir + "/MISSING.TXT: No such file or directory",
+                                                         " print canceled"}));
     EXPECT_TRUE(d.Item(ctl::Printing::Start).enabled());
     EXPECT_FALSE(d.Item(ctl::Printing::Stop).enabled());
     // A second run prints everything, but the failure of the first keeps the dialog open.
@@ -162,7 +163,7 @@ TEST_F(Dialogs, StartUpMessages) {
     PrintingDialog dlg(dir + "/NOLIST.TXT", dir + "/Lumisto.ini", PdfFolder());
     EXPECT_EQ(dlg.DoModal(), plat::kIdCancel);
     ASSERT_EQ(ui.boxes.shown().size(), 1u);
-    EXPECT_EQ(ui.boxes.last().box.text, "No exist list file.");
+    EXPECT_EQ(ui.boxes.last().box.text, "No exist list file. " + dir + "/NOLIST.TXT: No such file or directory");
     EXPECT_EQ(ui.boxes.last().box.caption, dir + "/NOLIST.TXT");
     EXPECT_EQ(ui.boxes.last().box.icon, plat::BoxIcon::Stop);
   }
@@ -292,7 +293,7 @@ TEST_F(Dialogs, PrintSetupChoosesWhereDocumentsGo) {
     ui.Advance(500);
   });
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
-  EXPECT_TRUE(plat::IsFile(other + "/A.pdf"));
+  EXPECT_TRUE(plat::IsFile(other + "/A.TXT.pdf"));
 }
 
 // Run from the build tree the settings file is the current folder's; installed, it lies in the

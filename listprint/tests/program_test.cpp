@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "listprint/print_settings.h"
-#include "listprint/single_instance.h"
+#include "listprint/instance_lock.h"
 #include "listprint/tests/test_support.h"
 
 using namespace lumisto;
@@ -26,7 +26,7 @@ TEST(Program, PrintsIntoAPdfFile) {
   // A failed file: status 1, and the run still writes the others.
   WriteText(dir + "/LIST.TXT", dir + "/GONE.TXT\r\n" + dir + "/A.TXT\r\n");
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "--output=" + dir + "/out2.pdf", dir + "/LIST.TXT"}, dir, &out, &err), 1);
-  EXPECT_NE(out.find("GONE.TXT print fail\n"), std::string::npos);
+  EXPECT_NE(out.find("GONE.TXT print fail: " + dir + "/GONE.TXT: No such file or directory\n"), std::string::npos) << out;
   EXPECT_TRUE(plat::IsFile(dir + "/out2.pdf"));
 }
 
@@ -47,9 +47,9 @@ TEST(Program, PdfFolderNamesFilesAsTheFileSystemDoes) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir + "/pdf")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"A\xef\xbf\xbd.pdf", run + ".pdf"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"A\xef\xbf\xbd.TXT.pdf", run + ".TXT.pdf"}));
   std::string text;
-  EXPECT_EQ(RunProgram({"pdftotext", dir + "/pdf/" + run + ".pdf", "-"}, dir, &text), 0);
+  EXPECT_EQ(RunProgram({"pdftotext", dir + "/pdf/" + run + ".TXT.pdf", "-"}, dir, &text), 0);
   EXPECT_NE(text.find("Screen " + run), std::string::npos) << text;
 }
 
@@ -98,7 +98,23 @@ TEST(Program, MessagesAndExitStatus) {
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   std::string out, err;
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", dir + "/NOLIST.TXT"}, dir, &out, &err), 1);
-  EXPECT_EQ(err, "lumisto: " + dir + "/NOLIST.TXT: No exist list file.\n");
+  EXPECT_EQ(err, "lumisto: No exist list file. " + dir + "/NOLIST.TXT: No such file or directory\n");
+  // A pipe, a device or a folder as the list: what it is, never a wait at it.
+  ASSERT_EQ(::mkfifo((dir + "/PIPE.TXT").c_str(), 0644), 0);
+  const struct {
+    std::string list, why;
+  } special[] = {{dir + "/PIPE.TXT", "a pipe, not a plain file"}, {"/dev/zero", "a device, not a plain file"}, {dir, "Is a directory"}};
+  for (const auto& c : special) {
+    EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", c.list}, dir, &out, &err), 1) << c.list;
+    EXPECT_EQ(err, "lumisto: No exist list file. " + c.list + ": " + c.why + "\n");
+  }
+  // Empty or impossible names, and an empty --output before a missing list: wrong usage.
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "--output="}, dir, &out, &err), 2);
+  EXPECT_EQ(err.rfind("lumisto: --output needs a file name\n", 0), 0u) << err;
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", ""}, dir, &out, &err), 2);
+  EXPECT_EQ(err.rfind("lumisto: the list file: an empty file name\n", 0), 0u) << err;
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", std::string(10000, 'l')}, dir, &out, &err), 2);
+  EXPECT_NE(err.find("a file name of 10000 bytes"), std::string::npos) << err;
   EXPECT_EQ(RunProgram({LUMISTO_EXE}, dir, &out, &err), 2);
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", "a.pdf", "-d", dir, "x"}, dir, &out, &err), 2);
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "--paper=A3", "x"}, dir, &out, &err), 2);
@@ -115,7 +131,7 @@ TEST(Program, MessagesAndExitStatus) {
   WriteText(dir + "/A.TXT", "x\n");
   WriteText(dir + "/LIST.TXT", dir + "/A.TXT\n");
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "--no-window", dir + "/LIST.TXT"}, dir, &out, &err), 0) << err;
-  EXPECT_TRUE(plat::IsFile(dir + "/A.pdf"));
+  EXPECT_TRUE(plat::IsFile(dir + "/A.TXT.pdf"));
   unsetenv("CUPS_SERVER");
 }
 

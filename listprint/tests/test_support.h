@@ -139,7 +139,7 @@ class RecordingDevice : public PrintDevice {
   bool failStartDoc = false;
   std::vector<Doc> docs;
 
-  bool StartDoc(const std::string& name, Orientation o) override {
+  bool StartDoc(const std::string& name, const std::string&, Orientation o) override {
     if (failStartDoc) return false;
     docs.push_back(Doc{name, o, {}, false, false});
     return true;

@@ -9,6 +9,7 @@
 #include "loader/tests/child_process.h"
 #include "loader/tests/sim_panels.h"
 #include "loader/tests/yp3_fixture.h"
+#include "model/builders/transmission_builders.h"
 #include "platform/serial/pty_master.h"
 
 namespace ferrandy {
@@ -59,7 +60,7 @@ struct EndToEnd : ::testing::Test {
 // once it holds it: when the loader has ended, the panel's file is there and the panel has said so.
 TEST_F(EndToEnd, DownloadArrivesByteForByte) {
   StartPanel({"--save", (dir / "received").string(), "--store-ms", "1500"});
-  plat::Bytes data = Filled(5 * 4096 + 123, 7);
+  plat::Bytes data = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 1, 5 * 4096 + 123, 3000);
   WriteFile((dir / "PROJ.YP5").string(), data);
   auto loader = StartLoader({"/d", "/x640", "/y400", "/b1", "/c2", "/s3", (dir / "PROJ.YP5").string()}, false);
   EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
@@ -72,7 +73,7 @@ TEST_F(EndToEnd, DownloadArrivesByteForByte) {
 // panel whose reply says 256 colours.
 TEST_F(EndToEnd, A256ColourPanelTakesItsData) {
   StartPanel({"--resolution", "2", "--colours", "3", "--save", (dir / "received").string()});
-  plat::Bytes data = Filled(2 * 4096 + 7, 5);
+  plat::Bytes data = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 8, 2 * 4096 + 7, 0);
   WriteFile((dir / "PROJ.YP5").string(), data);
   auto loader = StartLoader({"/d", "/x640", "/y480", "/b8", "/c2", "/s3", (dir / "PROJ.YP5").string()}, false);
   EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
@@ -102,7 +103,7 @@ TEST_F(EndToEnd, BreakInTheMiddleThenRetry) {
   // The panel leaves block 3 unanswered once (its log says so): the loader is waiting for it
   // when Break comes.
   StartPanel({"--save", (dir / "received").string(), "--fault", "block:3:silence", "--verbose"});
-  plat::Bytes data = Filled(10 * 4096, 3);
+  plat::Bytes data = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 4, 10 * 4096, 0);
   WriteFile((dir / "PROJ.YP5").string(), data);
   const auto start = Clock::now();
   auto loader = StartLoader({"/d", "/c2", (dir / "PROJ.YP5").string()}, true);
@@ -128,7 +129,9 @@ TEST_F(EndToEnd, BreakInTheMiddleThenRetry) {
 
 TEST_F(EndToEnd, FirstGenerationFileIsConvertedAndSent) {
   StartPanel({"--kind", "first", "--convert", "--save", (dir / "received").string()});
-  plat::Bytes original = BuildYp3({Filled(300, 1), Filled(301, 2), Filled(302, 3), ScreenSection(5000)}, Filled(77, 4));
+  plat::Bytes images = builders::EmptyImageSection(TransmissionKind::Yp3, 1);
+  images.resize(302, 3);
+  plat::Bytes original = BuildYp3({Filled(300, 1), Filled(301, 2), images, ScreenSection(5000)}, Filled(77, 4));
   const std::string file = (dir / "PROJ.YP3").string();
   WriteFile(file, original);
   auto loader = StartLoader({"/d", "/x640", "/y400", "/b1", "/c2", "/s2", "/a", file}, false);
@@ -141,7 +144,7 @@ TEST_F(EndToEnd, FirstGenerationFileIsConvertedAndSent) {
 }
 
 TEST_F(EndToEnd, APortThatDoesNotExistEndsWithTheMessage) {
-  WriteFile((dir / "PROJ.YP5").string(), plat::Bytes(100, 1));
+  WriteFile((dir / "PROJ.YP5").string(), builders::TransmissionFileOfSize(TransmissionKind::Yp5, 1, 300, 0));
   auto loader = StartLoader({"/d", "/c3", (dir / "PROJ.YP5").string()}, false);
   EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1) << LoaderOutput();
   EXPECT_NE(LoaderOutput().find("The specified serial port being possibly using or not installed"),
@@ -159,6 +162,75 @@ TEST_F(EndToEnd, AFileThatDoesNotExistIsRefusedBeforeThePortIsUsed) {
   EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1) << LoaderOutput();
   EXPECT_NE(LoaderOutput().find("The specified file do not exist"), std::string::npos) << LoaderOutput();
   EXPECT_EQ(LoaderOutput().find("Download started"), std::string::npos) << LoaderOutput();
+}
+
+// A transmission file that is not the whole file built for the panel the command line describes is
+// refused with what is wrong before any port is opened: COM3 names no device, so a loader that
+// opened the port first would say so instead.
+TEST_F(EndToEnd, ACutDamagedOrForeignFileIsRefusedBeforeThePortOpens) {
+  using K = TransmissionKind;
+  // 10,256 bytes with the project archive; a build stopped after the head grew for the archive
+  // and before it was appended left 6,876 bytes.
+  const plat::Bytes whole = builders::TransmissionFileOfSize(K::Yp5, 1, 10256, 3000);
+  plat::Bytes flipped = whole;
+  flipped[5000] ^= 0x01;
+  struct Case {
+    const char* what;
+    plat::Bytes file;
+    const char* name;
+    std::vector<std::string> options;
+    const char* says;
+  } cases[] = {
+      {"cut", plat::Bytes(whole.begin(), whole.begin() + 6876), "SAMPLE.YP5", {"/b1"},
+       "it holds 6876 bytes where its head gives 10256: it was cut short"},
+      {"a byte changed", flipped, "SAMPLE.YP5", {"/b1"}, "does not match its word sum"},
+      {"first generation told", whole, "SAMPLE.YP5", {"/b1", "/a"}, "not for a first-generation panel"},
+      {"a model 600-699 file named .YP5", builders::TransmissionFileOfSize(K::Yp6, 1, 4000, 0), "SAMPLE.YP5", {},
+       "it was built for a panel with model codes 600-699 (.YP6)"},
+      {"other colours", whole, "SAMPLE.YP5", {"/b4"}, "it was built for a display of 2 colours, not 16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = (dir / c.name).string();
+    WriteFile(file, c.file);
+    std::vector<std::string> args = {"/d", "/c3"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(file);
+    auto loader = StartLoader(args, false);
+    EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1) << LoaderOutput();
+    const std::string out = LoaderOutput();
+    EXPECT_NE(out.find("The transmission file " + file + " is not sent: "), std::string::npos) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("Build the project again."), std::string::npos) << out;
+    EXPECT_EQ(out.find("The specified serial port"), std::string::npos) << out;
+  }
+}
+
+// No file, an empty name or one no system takes is a wrong command line: refused at once with
+// the usage status and the problem named, for an upload as for a download, before the port.
+TEST_F(EndToEnd, AnEmptyOrImpossibleNameIsRefusedAtOnce) {
+  const std::string huge(10000, 'n');
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"/u", "/c3"}, "No file was named to receive the panel's data"},
+      {{"/u", "/c3", "--", ""}, "an empty file name"},
+      {{"/u", "/c3", huge}, "a file name of 10000 bytes"},
+      {{"/u", "/c3", (dir / std::string(300, 'x')).string()}, "an element of more than 255 bytes"},
+      {{"/u", "/c3", (dir / "SAM\nPLE.YP5").string()}, "holds a control character"},
+      {{"/d", "/c3", "--", ""}, "an empty file name"},
+      {{"/d", "/c3", huge}, "a file name of 10000 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    auto loader = StartLoader(c.args, false);
+    EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 2) << LoaderOutput();
+    const std::string out = LoaderOutput();
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(out.find("The specified serial port"), std::string::npos) << out;
+    EXPECT_EQ(out.find("No reply from UBQ"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "loader/loader_view.h"
 #include "platform/base/bytes.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 #include "platform/serial/serial_port.h"
 #include "tools/simpanel/panel_model.h"
 

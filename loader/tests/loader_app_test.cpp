@@ -9,6 +9,7 @@
 
 #include "loader/tests/fake_port.h"
 #include "loader/tests/yp3_fixture.h"
+#include "model/builders/transmission_builders.h"
 
 namespace ferrandy {
 namespace {
@@ -22,7 +23,7 @@ struct Dialog : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = (dir / "PROJ.YP5").string();
-    data = Filled(4 * 4096 + 5, 1);
+    data = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 1, 4 * 4096 + 5, 0);
     WriteFile(file, data);
     app.watchLines = false;
   }

@@ -2,6 +2,9 @@
 #include "loader/serial_transfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -132,6 +135,48 @@ TEST_F(Transfer, UploadWritesThroughNoPlantedLink) {
   EXPECT_EQ(ReadFile(victim.string()), plat::FromHex("AA"));
   EXPECT_FALSE(fs::is_symlink(settings.fileList));
   EXPECT_EQ(ReadFile(settings.fileList), config.uploadData);
+}
+
+// A target that cannot be made is named with the system's reason on the status line.
+TEST_F(Transfer, UploadTargetThatCannotBeMadeIsNamedWithTheReason) {
+  settings.mode = kUpload;
+  config.uploadData = Filled(4096 + 5, 7);
+  const std::string wanted = settings.fileList;
+  struct Case {
+    std::string target;
+    const char* reason;
+  } cases[] = {
+      {(dir / "no-such-folder/UP.YP5").string(), "No such file or directory"},
+      {(dir / "a-folder").string(), "Is a directory"},
+  };
+  fs::create_directories(dir / "a-folder");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    settings.fileList = c.target;
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(view.status(), "A bad file specified: " + c.target + ": " + c.reason);
+  }
+  settings.fileList = wanted;
+}
+
+// A block that cannot be written (here: the process may write no file beyond 4,096 bytes, as on
+// a full disk) ends the upload with "File writing error", the file and the system's reason.
+TEST_F(Transfer, UploadWriteErrorNamesTheFileAndTheReason) {
+  settings.mode = kUpload;
+  config.uploadData = Filled(3 * 4096, 9);
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int result = Run();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(view.status(), "File writing error: " + settings.fileList + ": File too large");
+  EXPECT_FALSE(fs::exists(settings.fileList));
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(Transfer, UploadDropsARepeatedBlock) {

@@ -17,6 +17,7 @@
 #include "loader/loader_strings.h"
 #include "loader/tests/child_process.h"
 #include "loader/tests/sim_panels.h"
+#include "model/builders/transmission_builders.h"
 
 namespace ferrandy {
 namespace {
@@ -113,7 +114,7 @@ const std::string kFolderOption = "/dir\\Storage Card\\YraCE";
 
 TEST_F(UsbEndToEnd, DownloadArrivesByteForByte) {
   StartPanel();
-  const Bytes data = Pattern(20000, 1);  // three packets: 8189, 8189 and 3622 bytes
+  const Bytes data = builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 20000, 1000);  // three packets: 8189, 8189 and 3622 bytes
   const Bytes logo = Pattern(5, 2);
   WriteBytes(dir / "out/Proj.YP6", data);
   WriteBytes(dir / "out/logo b.bmp", logo);
@@ -165,7 +166,7 @@ TEST_F(UsbEndToEnd, WithoutAUsableLibraryOrPanelUsbIsUnavailable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.panel) StartPanel();
-    WriteBytes(dir / "Proj.YP6", Pattern(10, 4));
+    WriteBytes(dir / "Proj.YP6", builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 300, 0));
     EXPECT_EQ(RunLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}, c.library), 1) << LoaderOutput();
     EXPECT_TRUE(LoaderSays(910)) << LoaderOutput();
     if (c.panel) {
@@ -195,7 +196,7 @@ TEST_F(UsbEndToEnd, ProtocolErrorsEndWithTheirText) {
     fs::remove_all(card());
     fs::create_directories(card() / "YraCE");
     fs::remove_all(dir / "out");
-    const Bytes data = Pattern(20000, 5);
+    const Bytes data = builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 20000, 0);
     if (c.upload) WriteBytes(card() / "YraCE/userdata.yp6", data);
     WriteBytes(dir / "out/Proj.YP6", data);
     const fs::path local = c.upload ? dir / "out/Fetched.YP6" : dir / "out/Proj.YP6";
@@ -215,7 +216,7 @@ TEST_F(UsbEndToEnd, ProtocolErrorsEndWithTheirText) {
 TEST_F(UsbEndToEnd, BreakBetweenPacketsThenRetry) {
   // Small packets that the panel takes its time over: the Break comes while they flow.
   StartPanel({"--packet-size", "1024", "--data-ms", "100"});
-  const Bytes data = Pattern(20 * 1021, 6);
+  const Bytes data = builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 20 * 1021, 0);
   WriteBytes(dir / "Proj.YP6", data);
   const auto start = SteadyClock::now();
   auto loader = StartLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}, true);
@@ -242,7 +243,7 @@ TEST_F(UsbEndToEnd, PanelMayStoreLongerThanThePipeTimeout) {
   // Four tries of the pipes' 1 s would end before the panel answers: only the long receive
   // time-out, set through the write pipe, lets the read pipe wait for it.
   StartPanel({"--store-ms", "4500"});
-  const Bytes data = Pattern(3000, 7);
+  const Bytes data = builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 3000, 0);
   WriteBytes(dir / "Proj.YP6", data);
   EXPECT_EQ(RunLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}), 0)
       << LoaderOutput();

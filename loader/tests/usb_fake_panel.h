@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "loader/usb_library.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 #include "tools/simpanel/usb_panel.h"
 
 namespace ferrandy::testing {

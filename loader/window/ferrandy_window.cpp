@@ -47,7 +47,7 @@ int RunWindowed(int& argc, char** argv) {
       shown = true;
       dialog.DoModal();
       shown = false;
-      status = dialog.app().outcome() == Outcome::Done ? 0 : 1;
+      status = dialog.app().outcome() == Outcome::Done ? 0 : dialog.app().refusedNames() ? 2 : 1;
     }
   }
   plat::StopWx();

@@ -27,12 +27,13 @@ bash "$root/packaging/install-tree" install "$build" "$prefix" >"$scratch/instal
 
 # The layout.
 programs=(buildproject ferrandy lumisto qx simpanel)
-libraries=(libdraxel.so libkiltrum.so libquelvo.so libtornel.so)
+libraries=(libdraxel.so libferrandy_window.so libkiltrum.so libquelvo.so libtornel.so libtornel_sim.so)
 expect=(
   share/qx/QX.INI share/qx/SYSTEM/ENTRY.INI share/qx/SYSTEM/SAMPLE.PRO share/qx/LIB/GENERAL.FNC
+  share/qx/SYSTEM/ICON000S.BMP share/qx/SYSTEM/ICON000L.BMP
   share/qx/SAMPLE/MAIN.PAD share/qx/SAMPLE3/MAIN.PAD
   share/qx/doc/user-guide.html share/applications/qx.desktop share/icons/hicolor/scalable/apps/qx.svg
-  share/doc/qx/copyright share/doc/qx/changelog.gz
+  share/doc/qx/copyright share/doc/qx/changelog.gz share/lintian/overrides/qx lib/udev/rules.d/60-qx-panel.rules
 )
 for size in 16 22 24 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/qx.png"); done
 for p in "${programs[@]}"; do expect+=("bin/$p" "share/man/man1/$p.1.gz"); done

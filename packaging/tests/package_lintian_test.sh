@@ -10,7 +10,14 @@ set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 version=${2:?version}
 scratch=${3:?scratch folder}
-command -v lintian >/dev/null || { echo "SKIP: lintian is missing (scripts/install-deps --test)"; exit 77; }
+# The reason goes to the suite's list of skipped tests too (scripts/run-tests).
+if ! command -v lintian >/dev/null; then
+  echo "SKIP: lintian is missing (scripts/install-deps --test)"
+  if [[ -n ${QX_SKIPPED_LOG:-} ]]; then
+    echo "package_lintian_tests: lintian is missing (scripts/install-deps --test)" >>"$QX_SKIPPED_LOG"
+  fi
+  exit 77
+fi
 rm -rf "$scratch"
 mkdir -p "$scratch"
 failures=0
@@ -48,6 +55,23 @@ done
 if grep -q " binary-has-unneeded-section" "$scratch/lintian.log"; then fail "lintian reports binary-has-unneeded-section"; fi
 if grep -q '^CMAKE_CXX_FLAGS:.*-D_FORTIFY_SOURCE' "$build/CMakeCache.txt"; then
   if grep -q ' hardening-' "$scratch/lintian.log"; then fail "lintian reports hardening tags"; fi
+  # And hardening-check on every program and library of the package: each feature that Debian 12's
+  # flags give. (Its control flow check looks for the x86 CET note, which no program linked with
+  # Debian 12's C library start files can carry: they have none.)
+  if command -v hardening-check >/dev/null; then
+    mkdir -p "$scratch/tree"
+    dpkg-deb -x "$deb" "$scratch/tree"
+    elves=0
+    while IFS= read -r -d '' f; do
+      [[ $(head -c 4 -- "$f") == $'\x7fELF' ]] || continue
+      elves=$((elves + 1))
+      report=$(hardening-check --nocfprotection -- "$f" 2>&1) || fail "hardening-check on ${f#"$scratch/tree"}: $report"
+    done < <(find "$scratch/tree" -type f -print0)
+    ((elves > 0)) || fail "the package holds no program or library"
+    echo "hardening-check: $elves programs and libraries of the package checked"
+  else
+    echo "hardening-check is missing (scripts/install-deps --test): the files' hardening is not checked one by one"
+  fi
 else
   echo "The build does not take Debian's hardening flags (a test build): its hardening tags are not checked"
 fi

@@ -10,8 +10,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$root/packaging/tests/system_mounts.sh"
 scratch=$(realpath -m "${1:?scratch folder}")
+# The reason goes to the suite's list of skipped tests too (scripts/run-tests).
 skip() {
   echo "SKIP: $*"
+  if [[ -n ${QX_SKIPPED_LOG:-} ]]; then printf 'system_mounts_tests: %s\n' "$*" >>"$QX_SKIPPED_LOG"; fi
   exit 77
 }
 [[ $(id -u) -eq 0 ]] || skip "mounting needs root"

@@ -3,9 +3,12 @@
 // that getopt_long reported, and the options of a tool that takes only operands.
 #include <getopt.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/base/codepage.h"
 
 namespace plat {
 
@@ -45,6 +48,34 @@ inline int CheckOperandOnlyOptions(int argc, char** argv, const char* program, i
     if (a.size() > 1 && a[0] == '-') return UsageError(program, "unknown option " + std::string(a));
   }
   return -1;
+}
+
+// Why a file name given on a command line can name no file, in words for the user: empty, too long
+// for the system (a path of PATH_MAX bytes or more, an element of more than NAME_MAX), or holding
+// a control character (a line break, a tab) that no name the programs make ever holds. Empty when
+// the name may be used. The name's encoding is the caller's to check.
+inline std::string ImpossibleNameText(std::string_view name) {
+  if (name.empty()) return "an empty file name";
+  if (name.size() >= PATH_MAX)
+    return "a file name of " + std::to_string(name.size()) + " bytes (a path holds at most " +
+           std::to_string(PATH_MAX - 1) + ")";
+  size_t element = 0;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return "a file name that holds a control character (code " + std::to_string(u) + ")";
+    element = c == '/' ? 0 : element + 1;
+    if (element > NAME_MAX)
+      return "a file name with an element of more than " + std::to_string(NAME_MAX) + " bytes";
+  }
+  return {};
+}
+
+// ImpossibleNameText, and a name that is not UTF-8 text (the command line's encoding): why the
+// name of a command line can name no file, empty when it may be used.
+inline std::string UnusableNameText(std::string_view name) {
+  std::string why = ImpossibleNameText(name);
+  if (why.empty() && !IsUtf8(name)) why = "a file name that is not UTF-8";
+  return why;
 }
 
 }  // namespace plat

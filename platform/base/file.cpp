@@ -312,6 +312,20 @@ struct TemporaryName {
   pid_t pid = 0;
 };
 
+// The leaf as a save's temporary name holds it: whole, or for a leaf too long to leave room for
+// the dot and the longest suffix within a file name's 255 bytes, its first bytes (cut before a
+// UTF-8 character, never inside one), so that the temporary lies in the same folder whatever the
+// name's length.
+std::string_view TemporaryLeaf(std::string_view leaf) {
+  constexpr size_t kNameMax = 255;
+  constexpr size_t kLongestSuffix = sizeof(".4294967295.4294967295.tmp") - 1;
+  constexpr size_t kRoom = kNameMax - 1 - kLongestSuffix;
+  if (leaf.size() <= kRoom) return leaf;
+  size_t cut = kRoom;
+  while (cut > 0 && (static_cast<unsigned char>(leaf[cut]) & 0xC0) == 0x80) --cut;
+  return leaf.substr(0, cut);
+}
+
 // Reads name as a save's temporary file name of today's naming (".LEAF.<pid>.<n>.tmp") or of
 // the earlier one (".LEAF.<pid>.<n>.<8 hex digits>.tmp"); false when it is not one.
 bool ReadTemporaryName(std::string_view name, bool earlier, TemporaryName* out) {
@@ -366,7 +380,7 @@ void RemoveLeftoverTemporaries(const std::string& folder, std::string_view leaf)
     if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
     for (bool earlier : {false, true}) {
       TemporaryName t;
-      if (!ReadTemporaryName(e->d_name, earlier, &t) || (!leaf.empty() && t.leaf != leaf)) continue;
+      if (!ReadTemporaryName(e->d_name, earlier, &t) || (!leaf.empty() && t.leaf != TemporaryLeaf(leaf))) continue;
       if (t.pid != getpid()) candidates.emplace_back(e->d_name);
       break;
     }
@@ -499,7 +513,7 @@ Result<bool> PendingFile::begin(std::string_view target, Durability durability) 
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(getpid()), counter.fetch_add(1));
-    tmp = (folder == "/" ? std::string("/") : folder + "/") + "." + leaf + suffix;
+    tmp = (folder == "/" ? std::string("/") : folder + "/") + "." + std::string(TemporaryLeaf(leaf)) + suffix;
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno != EEXIST) return Fail(native + ": " + ErrnoText(errno));

@@ -259,13 +259,36 @@ std::vector<std::string> GetProfileKeys(std::string_view file, std::string_view 
   return doc ? doc->Keys(section) : std::vector<std::string>{};
 }
 
-bool WriteProfileString(std::string_view file, const char* section, const char* key, const char* value) {
-  if (!section) return !key && !value;  // the flush form; nothing is cached here
-  // A line end inside a name or value would split it into other lines of the file.
+namespace {
+
+// Whether a section, key and value can be written: a line end inside one would split it into other
+// lines of the file, a ']' would end the section's name and a '=' the key's.
+bool WritableEntry(const char* section, const char* key, const char* value) {
   auto breaks = [](const char* s) { return s && std::string_view(s).find_first_of("\r\n") != std::string_view::npos; };
   if (breaks(section) || breaks(key) || breaks(value)) return false;
   if (std::string_view(section).find(']') != std::string_view::npos) return false;
-  if (key && std::string_view(key).find('=') != std::string_view::npos) return false;
+  return !key || std::string_view(key).find('=') == std::string_view::npos;
+}
+
+// Saves the document whole; the read scope then holds what the file holds (after a failed save
+// the file is read again).
+bool SaveIni(std::string_view file, IniDocument&& doc) {
+  std::string text = doc.Serialize();
+  auto r = SaveFile(file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (currentScope) {
+    if (r.ok())
+      currentScope->Keep(file, std::move(doc));
+    else
+      currentScope->Forget(file);
+  }
+  return r.ok();
+}
+
+}  // namespace
+
+bool WriteProfileString(std::string_view file, const char* section, const char* key, const char* value) {
+  if (!section) return !key && !value;  // the flush form; nothing is cached here
+  if (!WritableEntry(section, key, value)) return false;
   std::optional<IniDocument> doc = LoadIni(file);
   if (!doc) return false;
   if (!key) {
@@ -275,16 +298,20 @@ bool WriteProfileString(std::string_view file, const char* section, const char* 
   } else {
     doc->Set(section, key, value);
   }
-  std::string text = doc->Serialize();
-  auto r = SaveFile(file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  if (currentScope) {
-    // The scope holds what the file now holds; after a failed save the file is read again.
-    if (r.ok())
-      currentScope->Keep(file, std::move(*doc));
+  return SaveIni(file, std::move(*doc));
+}
+
+bool WriteProfileStrings(std::string_view file, const std::vector<ProfileEntry>& entries) {
+  std::optional<IniDocument> doc = LoadIni(file);
+  if (!doc) return false;
+  bool all = true;
+  for (const ProfileEntry& e : entries) {
+    if (WritableEntry(e.section.c_str(), e.key.c_str(), e.value.c_str()))
+      doc->Set(e.section, e.key, e.value);
     else
-      currentScope->Forget(file);
+      all = false;
   }
-  return r.ok();
+  return SaveIni(file, std::move(*doc)) && all;
 }
 
 IniReadScope::IniReadScope() : previous_(currentScope) { currentScope = this; }

@@ -75,6 +75,13 @@ std::vector<std::string> GetProfileKeys(std::string_view file, std::string_view 
 // saved whole through a temporary file. False when the file cannot be read or written, or for a null
 // section with a key.
 bool WriteProfileString(std::string_view file, const char* section, const char* key, const char* value);
+// One write of many keys: each entry's value is set as WriteProfileString sets it, and the file is
+// read once and saved once (a settings save of fifty keys is one rewrite, not fifty). An entry that
+// WriteProfileString would refuse is left out and makes the answer false; the others are written.
+struct ProfileEntry {
+  std::string section, key, value;
+};
+bool WriteProfileStrings(std::string_view file, const std::vector<ProfileEntry>& entries);
 
 // While a scope lives on the running thread, the private-profile reads take each file once: the
 // first read of a file keeps its document (or that it cannot be read), and every later read of

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -161,6 +163,78 @@ void DetachProcess(ProcessId id) {
   } catch (const std::system_error&) {
     // No thread to spare: a later WaitProcess or the end of the caller reaps it.
   }
+}
+
+struct WatchedProcess::State {
+  pid_t pid = 0;
+  std::mutex m;
+  std::condition_variable endedNow;
+  bool ended = false;
+  bool watched = false;  // the reaping thread runs
+};
+
+namespace {
+
+// Whether the child has ended, without reaping it (its number stays its own until reaped).
+bool HasEnded(pid_t pid) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+  return info.si_pid == pid;
+}
+
+}  // namespace
+
+WatchedProcess::WatchedProcess(ProcessId id) : state_(std::make_shared<State>()) {
+  state_->pid = id.pid;
+  if (id.pid <= 0) {
+    state_->ended = true;
+    return;
+  }
+  try {
+    std::thread([s = state_] {
+      // Wait for the end without reaping, then mark it ended and reap it under the lock: a
+      // signal sent under the lock reaches this child or a zombie, never a stranger.
+      siginfo_t info{};
+      while (waitid(P_PID, static_cast<id_t>(s->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+      }
+      std::lock_guard<std::mutex> lock(s->m);
+      s->ended = true;
+      int status = 0;
+      while (waitpid(s->pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      s->endedNow.notify_all();
+    }).detach();
+    state_->watched = true;
+  } catch (const std::system_error&) {
+    // No thread to spare: Terminate or the end of the caller reaps it.
+  }
+}
+
+WatchedProcess::~WatchedProcess() = default;
+
+ProcessId WatchedProcess::id() const { return ProcessId{state_->pid}; }
+
+bool WatchedProcess::Running() const {
+  std::lock_guard<std::mutex> lock(state_->m);
+  return !state_->ended && !HasEnded(state_->pid);
+}
+
+bool WatchedProcess::Terminate() {
+  State& s = *state_;
+  std::unique_lock<std::mutex> lock(s.m);
+  if (s.ended) return false;
+  if (!s.watched) {
+    s.ended = true;
+    int code = 0;
+    if (TryWaitProcess(ProcessId{s.pid}, &code)) return false;
+    const bool signalled = kill(s.pid, SIGTERM) == 0;
+    WaitProcess(ProcessId{s.pid});
+    return signalled;
+  }
+  if (HasEnded(s.pid)) return false;  // its thread reaps it
+  if (kill(s.pid, SIGTERM) != 0) return false;
+  s.endedNow.wait(lock, [&] { return s.ended; });
+  return true;
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #pragma once
 // Starting other programs: posix_spawn with an argument vector, never a shell, so no text of a
 // command line can become a command of its own.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,27 @@ bool TryWaitProcess(ProcessId id, int* exitCode);
 bool TerminateProcess(ProcessId id);
 // Hands the process over to be reaped when it ends; the caller will not wait for it.
 void DetachProcess(ProcessId id);
+
+// A started program kept to be ended later: a thread of its own reaps it the moment it ends, so
+// it never lingers as a zombie, while its number is never signalled once reaped (the system may
+// have given it to another process). The watch goes on after the object goes.
+class WatchedProcess {
+ public:
+  explicit WatchedProcess(ProcessId id);
+  ~WatchedProcess();
+  WatchedProcess(const WatchedProcess&) = delete;
+  WatchedProcess& operator=(const WatchedProcess&) = delete;
+
+  ProcessId id() const;
+  // True while the program runs.
+  bool Running() const;
+  // Ends the program when it still runs (SIGTERM) and waits for its end: true when it was running.
+  bool Terminate();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace plat

@@ -100,6 +100,22 @@ std::string InstalledGuide(const std::string& dataFolder) {
   return fs::is_regular_file(guide, ec) ? guide.string() : std::string();
 }
 
+std::string BuiltGuide(const std::string& programFolder) {
+  if (programFolder.empty()) return std::string();
+  fs::path at = fs::path(programFolder).lexically_normal();
+  if (at.filename().empty()) at = at.parent_path();
+  if (!IsBuildTreeFolder(at)) return std::string();
+  std::error_code ec;
+  for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {
+    if (fs::is_regular_file(at / "CMakeCache.txt", ec)) {
+      const fs::path guide = at / "docs" / "user-guide.html";
+      return fs::is_regular_file(guide, ec) ? guide.string() : std::string();
+    }
+    if (at == at.parent_path()) break;
+  }
+  return std::string();
+}
+
 bool PrepareUserFolder(const std::string& templates, const std::string& target, std::string* error) {
   auto fail = [&](const std::string& text) {
     if (error) *error = text;

@@ -27,6 +27,11 @@ std::string UserConfigFolder();
 // empty or the guide is missing.
 std::string InstalledGuide(const std::string& dataFolder);
 
+// The user guide made in the build folder that a program of the build tree lies in: the folder
+// above programFolder (up to three levels) that holds CMakeCache.txt, and docs/user-guide.html in
+// it; empty when programFolder is no folder of a build tree or the guide has not been made.
+std::string BuiltGuide(const std::string& programFolder);
+
 // Makes the user's program folder ready on the first start: when `target` does not exist, the
 // templates are copied into a scratch folder beside it that is renamed into place only once the
 // whole copy has succeeded, so a failure leaves no half folder. An existing folder is used as it

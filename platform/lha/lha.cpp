@@ -33,6 +33,9 @@ struct Packer::Member {
   std::vector<uint8_t> bytes;   // the -lh5- stream
   std::vector<uint8_t> loaded;  // the bytes read from the entry's source
   std::string failure;          // why the source could not be read
+  uint64_t digest = 0;          // MemberDigest of the bytes
+  bool stored = false;          // a kept member that did not shrink: stored as it is
+  bool reused = false;          // taken from the earlier cache
 };
 
 namespace {
@@ -256,6 +259,44 @@ Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
   return data;
 }
 
+// Whether the kept -lh5- stream unpacks to exactly these bytes (of this CRC), through liblhasa's
+// decoder alone: no archive header is made or read for it.
+bool StreamGives(std::span<const uint8_t> stream, std::span<const uint8_t> data, uint16_t crc) {
+  static LHADecoderType* const lh5 = lha_decoder_for_name(const_cast<char*>("-lh5-"));
+  if (!lh5) return false;
+  MemoryStream in{stream, 0};
+  auto feed = [](void* buf, size_t len, void* handle) -> size_t {
+    return static_cast<size_t>(StreamRead(handle, buf, len));
+  };
+  std::unique_ptr<LHADecoder, decltype(&lha_decoder_free)> decoder(lha_decoder_new(lh5, feed, &in, data.size()),
+                                                                   &lha_decoder_free);
+  if (!decoder) return false;
+  uint8_t buf[16384];
+  size_t at = 0;
+  for (;;) {
+    const size_t n = lha_decoder_read(decoder.get(), buf, sizeof buf);
+    if (n == 0) break;
+    if (n > data.size() - at || !std::equal(buf, buf + n, data.begin() + static_cast<std::ptrdiff_t>(at))) return false;
+    at += n;
+  }
+  return at == data.size() && lha_decoder_get_crc(decoder.get()) == crc;
+}
+
+// The member takes the form the earlier cache kept for its bytes, when there is one that holds.
+bool TakeKept(const PackCache& earlier, std::span<const uint8_t> data, Packer::Member& p) {
+  if (data.size() > 0xFFFFFFFFu) return false;
+  const PackCache::Kept* k = earlier.Find(p.digest, static_cast<uint32_t>(data.size()));
+  if (!k || k->crc != p.crc) return false;
+  if (k->stored) {
+    p.stored = p.reused = true;
+    return true;
+  }
+  if (k->stream.size() >= data.size() || !StreamGives(k->stream, data, p.crc)) return false;
+  p.bytes = k->stream;
+  p.reused = true;
+  return true;
+}
+
 // Whether the members of these entries are made on a few threads: a large archive, or one of
 // many files to read.
 bool PackInParallel(std::span<const Entry> entries) {
@@ -272,7 +313,7 @@ bool PackInParallel(std::span<const Entry> entries) {
 // read and made on a few threads, each taking the next member not yet taken; the results are the
 // same as made one by one. Every helper has ended when this returns.
 void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& packed, size_t from, size_t to,
-                 bool parallel) {
+                 bool parallel, const PackCache* earlier) {
   std::atomic<size_t> next{from};
   std::mutex failedLock;
   std::exception_ptr failed;
@@ -296,6 +337,8 @@ void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& pa
         }
         const std::vector<uint8_t>& data = e.source.empty() ? e.data : p.loaded;
         p.crc = Crc16(data);
+        p.digest = MemberDigest(data);
+        if (earlier && TakeKept(*earlier, data, p)) continue;
         p.bytes = CompressLh5(data);
       }
     } catch (...) {
@@ -322,11 +365,14 @@ void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& pa
 
 }  // namespace
 
-Packer::Packer(std::span<const Entry> entries)
-    : entries_(entries), packed_(entries.size()), parallel_(PackInParallel(entries)) {
+Packer::Packer(std::span<const Entry> entries, const PackCache* earlier)
+    : entries_(entries), packed_(entries.size()), parallel_(PackInParallel(entries)), earlier_(earlier) {
   for (const auto& e : entries) {
     if (e.name.empty() || e.name.size() > kMaxStoredName) {
-      failure_ = "cannot store the name \"" + e.name + "\"";
+      failure_ = "cannot store the name \"" + e.name + "\" in the archive: " +
+                 (e.name.empty() ? std::string("it is empty")
+                                 : "it is " + std::to_string(e.name.size()) + " bytes long, a member's name at most " +
+                                       std::to_string(kMaxStoredName));
       break;
     }
     if (e.data.size() > 0xFFFFFFFFu) {
@@ -344,7 +390,7 @@ bool Packer::PackSome() {
   // As many members as the threads take a few of each.
   const size_t share = parallel_ ? size_t{4} * kMaxPackThreads : 4;
   const size_t to = std::min(entries_.size(), next_ + share);
-  PackMembers(entries_, packed_, next_, to, parallel_);
+  PackMembers(entries_, packed_, next_, to, parallel_, earlier_);
   next_ = to;
   return next_ < entries_.size();
 }
@@ -352,7 +398,7 @@ bool Packer::PackSome() {
 Result<std::vector<uint8_t>> Packer::Finish() {
   // What is left goes in one share: the threads start once, not once a few members.
   if (next_ < entries_.size()) {
-    PackMembers(entries_, packed_, next_, entries_.size(), parallel_);
+    PackMembers(entries_, packed_, next_, entries_.size(), parallel_, earlier_);
     next_ = entries_.size();
   }
   if (!failure_.empty()) return Fail(failure_);
@@ -363,7 +409,8 @@ Result<std::vector<uint8_t>> Packer::Finish() {
     const Member& p = packed_[i];
     const std::vector<uint8_t>& data = entries_[i].source.empty() ? entries_[i].data : p.loaded;
     const size_t length = data.size();
-    if (p.bytes.size() < length) {
+    if (p.reused) ++reused_;
+    if (!p.stored && p.bytes.size() < length) {
       PutHeader(out, "-lh5-", p.bytes.size(), length, entries_[i], p.crc);
       out.insert(out.end(), p.bytes.begin(), p.bytes.end());
     } else {
@@ -375,7 +422,136 @@ Result<std::vector<uint8_t>> Packer::Finish() {
   return out;
 }
 
+PackCache Packer::Kept() const {
+  PackCache cache;
+  for (size_t i = 0; i < packed_.size() && i < entries_.size(); ++i) {
+    const Member& p = packed_[i];
+    if (!p.failure.empty()) return {};
+    const size_t length = entries_[i].source.empty() ? entries_[i].data.size() : p.loaded.size();
+    PackCache::Kept k;
+    k.digest = p.digest;
+    k.length = static_cast<uint32_t>(length);
+    k.crc = p.crc;
+    k.stored = p.stored || p.bytes.size() >= length;
+    if (!k.stored) k.stream = p.bytes;
+    cache.Add(std::move(k));
+  }
+  return cache;
+}
+
 Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) { return Packer(entries).Finish(); }
+
+// ---- The cache of packed members.
+
+namespace {
+
+// "QXLZHC" and the form's version. The version names the encoder as well: a change of what
+// CompressLh5 makes changes it, so that streams of the old encoder are never taken.
+constexpr char kCacheMagic[8] = {'Q', 'X', 'L', 'Z', 'H', 'C', '0', '1'};
+constexpr size_t kCacheMemberHead = 8 + 4 + 2 + 1 + 4;
+
+uint64_t Le(std::span<const uint8_t> b, size_t at, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v |= uint64_t{b[at + i]} << (8 * i);
+  return v;
+}
+
+void PutLe(std::vector<uint8_t>& out, uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+bool KeptBefore(const PackCache::Kept& a, uint64_t digest, uint32_t length) {
+  return a.digest != digest ? a.digest < digest : a.length < length;
+}
+
+}  // namespace
+
+uint64_t MemberDigest(std::span<const uint8_t> data) {
+  // Eight bytes a step, each word mixed in by multiplication and a shift; the length last.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = 0xCBF29CE484222325ull;
+  size_t i = 0;
+  for (; i + 8 <= data.size(); i += 8) {
+    uint64_t w = Le(data, i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  for (size_t k = 0; i + k < data.size(); ++k) tail |= uint64_t{data[i + k]} << (8 * k);
+  h = (h ^ tail ^ (uint64_t{data.size()} << 3)) * kMul;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
+const PackCache::Kept* PackCache::Find(uint64_t digest, uint32_t length) const {
+  auto it = std::lower_bound(kept_.begin(), kept_.end(), std::pair{digest, length},
+                             [](const Kept& k, const std::pair<uint64_t, uint32_t>& key) {
+                               return KeptBefore(k, key.first, key.second);
+                             });
+  return it != kept_.end() && it->digest == digest && it->length == length ? &*it : nullptr;
+}
+
+void PackCache::Add(Kept kept) {
+  auto it = std::lower_bound(kept_.begin(), kept_.end(), kept,
+                             [](const Kept& a, const Kept& b) { return KeptBefore(a, b.digest, b.length); });
+  // One form for each digest and length: the same bytes pack the same.
+  if (it != kept_.end() && it->digest == kept.digest && it->length == kept.length) return;
+  kept_.insert(it, std::move(kept));
+}
+
+std::vector<uint8_t> PackCache::Encode() const {
+  std::vector<uint8_t> out(kCacheMagic, kCacheMagic + sizeof kCacheMagic);
+  size_t total = out.size() + 4 + 8;
+  for (const Kept& k : kept_) total += kCacheMemberHead + k.stream.size();
+  out.reserve(total);
+  PutLe(out, kept_.size(), 4);
+  for (const Kept& k : kept_) {
+    PutLe(out, k.digest, 8);
+    PutLe(out, k.length, 4);
+    PutLe(out, k.crc, 2);
+    out.push_back(k.stored ? 1 : 0);
+    PutLe(out, k.stream.size(), 4);
+    out.insert(out.end(), k.stream.begin(), k.stream.end());
+  }
+  PutLe(out, MemberDigest(out), 8);
+  return out;
+}
+
+PackCache PackCache::Decode(std::span<const uint8_t> bytes) {
+  PackCache cache;
+  if (bytes.size() < sizeof kCacheMagic + 4 + 8 || !std::equal(kCacheMagic, kCacheMagic + sizeof kCacheMagic, bytes.begin()))
+    return {};
+  const std::span<const uint8_t> body = bytes.first(bytes.size() - 8);
+  if (MemberDigest(body) != Le(bytes, body.size(), 8)) return {};
+  size_t at = sizeof kCacheMagic;
+  const uint64_t count = Le(body, at, 4);
+  at += 4;
+  if (count > (body.size() - at) / kCacheMemberHead) return {};
+  cache.kept_.reserve(static_cast<size_t>(count));
+  for (uint64_t n = 0; n < count; ++n) {
+    if (body.size() - at < kCacheMemberHead) return {};
+    Kept k;
+    k.digest = Le(body, at, 8);
+    k.length = static_cast<uint32_t>(Le(body, at + 8, 4));
+    k.crc = static_cast<uint16_t>(Le(body, at + 12, 2));
+    const uint8_t stored = body[at + 14];
+    const uint64_t streamLength = Le(body, at + 15, 4);
+    at += kCacheMemberHead;
+    // A stored member keeps no stream; a packed one keeps a stream shorter than its bytes.
+    if (stored > 1 || (stored == 1 && streamLength != 0) || (stored == 0 && (streamLength == 0 || streamLength >= k.length)))
+      return {};
+    if (streamLength > body.size() - at) return {};
+    k.stored = stored == 1;
+    k.stream.assign(body.begin() + static_cast<std::ptrdiff_t>(at), body.begin() + static_cast<std::ptrdiff_t>(at + streamLength));
+    at += static_cast<size_t>(streamLength);
+    // Encode writes the members in order, each once.
+    if (!cache.kept_.empty() && !KeptBefore(cache.kept_.back(), k.digest, k.length)) return {};
+    cache.kept_.push_back(std::move(k));
+  }
+  if (at != body.size()) return {};
+  return cache;
+}
 
 Result<std::vector<uint8_t>> PackFolder(std::string_view folder) {
   auto list = ListFolder(folder);

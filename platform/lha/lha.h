@@ -27,6 +27,35 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data);
 // The CRC-16 of the archive format (the ARC polynomial, reflected, start 0).
 uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc = 0);
 
+// The packed forms of the members of an earlier archive, kept for the next pack of the same files:
+// a member whose bytes have a kept member's digest and length takes the kept form instead of
+// being compressed again, once the kept -lh5- stream has been unpacked and found to give exactly
+// those bytes (a member that did not shrink is stored as it is and needs no stream). The cache is
+// outside input: a damaged, cut or foreign one decodes as empty, and a kept stream that does not
+// give the member's bytes is passed over, so the archive is always the one its members make.
+class PackCache {
+ public:
+  struct Kept {
+    uint64_t digest = 0;
+    uint32_t length = 0;
+    uint16_t crc = 0;
+    bool stored = false;          // the member did not shrink: it is stored as it is
+    std::vector<uint8_t> stream;  // the -lh5- stream unless stored
+  };
+  // The cache in Encode's form; anything else (damaged, cut, another version) gives an empty one.
+  static PackCache Decode(std::span<const uint8_t> bytes);
+  std::vector<uint8_t> Encode() const;
+  // The member kept for bytes of this digest and length, or null.
+  const Kept* Find(uint64_t digest, uint32_t length) const;
+  void Add(Kept kept);
+  size_t size() const { return kept_.size(); }
+
+ private:
+  std::vector<Kept> kept_;  // sorted by digest and length
+};
+// The digest that finds a member's bytes in a PackCache (64 bits; a match is checked anyway).
+uint64_t MemberDigest(std::span<const uint8_t> data);
+
 // One archive of the entries in order; a member that does not shrink is stored (-lh0-).
 // Fails on a name that a level-0 header cannot hold (empty or longer than 200 bytes), and on a
 // member's source that is no plain file or cannot be read.
@@ -35,7 +64,8 @@ Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries);
 // the same entries, which must outlive the packer.
 class Packer {
  public:
-  explicit Packer(std::span<const Entry> entries);
+  // With earlier, members kept there are taken from it rather than compressed again.
+  explicit Packer(std::span<const Entry> entries, const PackCache* earlier = nullptr);
   ~Packer();
   Packer(const Packer&) = delete;
   Packer& operator=(const Packer&) = delete;
@@ -44,6 +74,10 @@ class Packer {
   bool PackSome();
   // Packs what is left (at once, on a few threads) and gives the archive, or why it cannot be made.
   Result<std::vector<uint8_t>> Finish();
+  // After a Finish that made the archive: its members' packed forms, for the next pack.
+  PackCache Kept() const;
+  // How many members were taken from the earlier cache rather than compressed.
+  size_t reused() const { return reused_; }
 
   struct Member;
 
@@ -53,6 +87,8 @@ class Packer {
   bool parallel_ = false;
   size_t next_ = 0;
   std::string failure_;
+  const PackCache* earlier_ = nullptr;
+  size_t reused_ = 0;
 };
 // Packs every regular file of a folder (no subfolders, no links), sorted by name.
 Result<std::vector<uint8_t>> PackFolder(std::string_view folder);

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 #include "platform/serial/serial_devices.h"
 
 namespace plat {

@@ -152,6 +152,7 @@ bool FrameWindow::QueryCommand(CmdUI& ui) {
 }
 
 bool FrameWindow::RunCommand(CtrlId id) {
+  OnCommandRequest(id);
   CmdUI ui;
   ui.id = id;
   if (!QueryCommand(ui) || !ui.enabled) return false;
@@ -160,6 +161,7 @@ bool FrameWindow::RunCommand(CtrlId id) {
 }
 
 bool FrameWindow::UserFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) {
+  if (OnFrameKey(virtualKey, shift, ctrl, alt)) return true;
   if (CtrlId command = accelerators_.Find(virtualKey, ctrl, shift, alt)) {
     RunCommand(command);  // a disabled command swallows its key, as a menu key does
     return true;
@@ -243,6 +245,7 @@ void FrameWindow::UpdateToolBars() {
     }
   }
   if (changed) NotifyBars();
+  OnIdleUpdate();
 }
 
 // ---- Status bar ----------------------------------------------------------------------------

@@ -148,8 +148,15 @@ class FrameWindow : public Window {
   void UserMenu(CtrlId id) { RunCommand(id); }
   void UserToolButton(CtrlId id) { RunCommand(id); }
   void UserClose() { OnClose(); }
-  // Accelerators first, then what every window does with keys.
+  // The frame's own keys first (OnFrameKey), then the accelerators, then what every window does
+  // with keys.
   bool UserFrameKey(int virtualKey, bool shift, bool ctrl, bool alt);
+
+  // What a program's frame may watch: a key before the accelerators see it (true: used), every
+  // command as it is asked to run, and the idle pass, after the tool bars' update.
+  virtual bool OnFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) { return false; }
+  virtual void OnCommandRequest(CtrlId id) {}
+  virtual void OnIdleUpdate() {}
 
   FramePeer* framePeer() const { return framePeer_; }
   void SetFramePeer(FramePeer* p) { framePeer_ = p; }

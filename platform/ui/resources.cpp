@@ -93,6 +93,33 @@ class Reader {
     return true;
   }
 
+  // A command as a menu item, a key or a tool button cites it: its number, or the name a commands
+  // block of the script gives it (the block may stand anywhere in the script).
+  bool CommandId(const ResToken& t, uint32_t& out) {
+    if (Number(t, out)) return true;
+    if (!Identifier(t)) return false;
+    auto found = commandIds_.find(t.text);
+    if (found == commandIds_.end()) return false;
+    out = found->second;
+    return true;
+  }
+
+  // The names of the script's commands blocks, read before the blocks that cite them.
+  void ReadCommandNames(const std::vector<ResLine>& lines) {
+    bool inBlock = false;
+    for (const ResLine& line : lines) {
+      const auto& tk = line.tokens;
+      if (!inBlock) {
+        inBlock = tk[0].IsWord("commands") && tk.size() == 1;
+      } else if (tk[0].IsWord("end")) {
+        inBlock = false;
+      } else if (uint32_t id = 0; tk.size() == 3 && tk[0].IsWord("command") && Number(tk[1], id) && id != 0 &&
+                                  tk[2].key == "name" && Identifier(tk[2])) {
+        commandIds_.emplace(tk[2].text, id);
+      }
+    }
+  }
+
   // A name= value: a word that can stand as a C++ identifier.
   static bool Identifier(const ResToken& t) {
     if (t.kind != ResToken::Kind::Word || t.text.empty() || std::isdigit(static_cast<unsigned char>(t.text[0])))
@@ -188,8 +215,8 @@ class Reader {
         item.text = tk[1].text;
         if (!MenuItems(lines, i, item.items)) return false;
       } else if (tk[0].IsWord("item")) {
-        if (tk.size() < 3 || !Number(tk[1], item.id) || item.id == 0 || tk[2].kind != ResToken::Kind::Text) {
-          Error(line, "item <id> \"<text>\" expected");
+        if (tk.size() < 3 || !CommandId(tk[1], item.id) || item.id == 0 || tk[2].kind != ResToken::Kind::Text) {
+          Error(line, "item <command> \"<text>\" expected");
           return false;
         }
         item.text = tk[2].text;
@@ -215,6 +242,7 @@ class Reader {
 
   void Read(const ResScript& script) {
     const auto& lines = script.lines;
+    ReadCommandNames(lines);
     size_t i = 0;
     while (i < lines.size()) {
       const ResLine& head = lines[i++];
@@ -358,7 +386,7 @@ class Reader {
     } else {
       keyOk = false;
     }
-    if (!keyOk || !Number(tk[2], a.command) || a.command == 0) {
+    if (!keyOk || !CommandId(tk[2], a.command) || a.command == 0) {
       Error(line, "key <key> <command> [ctrl] [shift] [alt] expected");
       return false;
     }
@@ -385,7 +413,7 @@ class Reader {
     size_t k = 1;
     if (tk[0].IsWord("separator")) {
       b.command = 0;
-    } else if (tk[0].IsWord("button") && tk.size() >= 2 && Number(tk[1], b.command) && b.command != 0) {
+    } else if (tk[0].IsWord("button") && tk.size() >= 2 && CommandId(tk[1], b.command) && b.command != 0) {
       k = 2;
       if (k < tk.size() && tk[k].kind == ResToken::Kind::Text && tk[k].key.empty()) b.tip = tk[k++].text;
       b.image = static_cast<int>(std::count_if(bar.buttons.begin(), bar.buttons.end(),
@@ -439,6 +467,7 @@ class Reader {
 
  private:
   ResourceSet& set_;
+  std::map<std::string, uint32_t> commandIds_;  // the commands blocks' names
 };
 
 // Natural size of a control placed by the layout, in dialog units.

@@ -7,7 +7,7 @@
 //   end
 //   menu <id>
 //     popup "<text>"
-//       item <id> "<text>" [checked] [grayed]
+//       item <command> "<text>" [checked] [grayed]
 //       separator
 //     end
 //   end
@@ -21,6 +21,7 @@
 //   commands                                       # the names the code knows the commands by
 //     command <id> name=<Name>
 //   end
+// A <command> is the command's number or the name a commands block of the same script gives it.
 //
 // Kinds: static group button check radio edit richedit combo listbox listview spin slider picture
 // tree scrollbar progress.

@@ -135,6 +135,44 @@ Control* Window::Find(CtrlId id) const {
   return nullptr;
 }
 
+namespace {
+
+// A label as the user reads it: "Range of X axis(&X):" is "Range of X axis".
+std::string ReadableLabel(std::string t) {
+  for (size_t at, close; (at = t.find("(&")) != std::string::npos && (close = t.find(')', at)) != std::string::npos;)
+    t.erase(at, close - at + 1);
+  for (size_t at = 0; (at = t.find('&', at)) != std::string::npos;) t.erase(at, 1);
+  while (!t.empty() && (t.back() == ':' || t.back() == ' ')) t.pop_back();
+  return t;
+}
+
+}  // namespace
+
+std::string Window::FieldLabel(CtrlId id) const {
+  auto it = std::find_if(controls_.begin(), controls_.end(), [id](const auto& c) { return c->id() == id; });
+  if (it == controls_.end()) return {};
+  const Rect& field = (*it)->pos();
+  auto isLabel = [](const Control& c) { return c.kind() == CtrlKind::Static && !c.text().empty(); };
+  auto named = [](const Control& c) { return c.text().back() == ':'; };
+  // The labels on the field's row, left of it: the nearest that ends in ':' ("to" between two
+  // fields, "Ream" or "X" before a number are passed over), else the nearest.
+  const Control *rowNamed = nullptr, *rowNearest = nullptr;
+  for (const auto& c : controls_) {
+    const Rect& r = c->pos();
+    if (!isLabel(*c) || r.left >= field.left || r.bottom <= field.top || r.top >= field.bottom) continue;
+    if (!rowNearest || r.left > rowNearest->pos().left) rowNearest = c.get();
+    if (named(*c) && (!rowNamed || r.left > rowNamed->pos().left)) rowNamed = c.get();
+  }
+  if (rowNamed) return ReadableLabel(rowNamed->text());
+  if (rowNearest) return ReadableLabel(rowNearest->text());
+  // A label above its field: the nearest before it in the window's order.
+  while (it != controls_.begin()) {
+    const Control& c = **--it;
+    if (isLabel(c)) return ReadableLabel(c.text());
+  }
+  return {};
+}
+
 Control& Window::Item(CtrlId id) const {
   Control* c = Find(id);
   if (!c) throw std::logic_error("window has no control " + std::to_string(id));
@@ -511,6 +549,14 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
       UserClick(def);
       return true;
     }
+    // A sheet's page has no OK of its own: Return in it, whatever control has the keyboard (a
+    // drop-down list too, which would otherwise open), presses the sheet's default button.
+    if (dynamic_cast<PropertyPage*>(this) && parent()) {
+      if (CtrlId def = parent()->defaultButton()) {
+        parent()->UserClick(def);
+        return true;
+      }
+    }
   } else if (virtualKey == kEscape) {
     // A sheet's page has no Cancel button of its own: Escape in it cancels the sheet.
     Window* target = this;
@@ -662,7 +708,7 @@ Exchange& Exchange::Int(CtrlId id, int& value, uint32_t failTextId) {
   long v = std::strtol(t.c_str(), &end, 10);
   if (t.empty() || *end != '\0' || errno == ERANGE || v < std::numeric_limits<int>::min() ||
       v > std::numeric_limits<int>::max()) {
-    Fail(failTextId, id);
+    Fail(failTextId, id, w_.FieldLabel(id));
     return *this;
   }
   value = static_cast<int>(v);
@@ -680,7 +726,7 @@ Exchange& Exchange::UInt(CtrlId id, uint32_t& value, uint32_t failTextId) {
   char* end = nullptr;
   unsigned long long v = std::strtoull(t.c_str(), &end, 10);
   if (t.empty() || t[0] == '-' || *end != '\0' || errno == ERANGE || v > 0xFFFFFFFFull) {
-    Fail(failTextId, id);
+    Fail(failTextId, id, w_.FieldLabel(id));
     return *this;
   }
   value = static_cast<uint32_t>(v);
@@ -697,7 +743,7 @@ Exchange& Exchange::Double(CtrlId id, double& value, uint32_t failTextId) {
   }
   std::optional<double> v = ReadDecimal(C(id).text());
   if (!v) {
-    Fail(failTextId, id);
+    Fail(failTextId, id, w_.FieldLabel(id));
     return *this;
   }
   value = *v;
@@ -712,7 +758,7 @@ Exchange& Exchange::NumberText(CtrlId id, std::string& text, uint32_t failTextId
   }
   const std::string& shown = C(id).text();
   if (!ReadDecimal(shown)) {
-    Fail(failTextId, id);
+    Fail(failTextId, id, w_.FieldLabel(id));
     return *this;
   }
   text = shown;

@@ -109,6 +109,13 @@ class Window : public CommandTarget {
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
   CtrlId focus() const { return focus_; }
+  // The radio buttons of the group that holds the control (template order, group style bits).
+  std::vector<Control*> RadioGroup(CtrlId id) const;
+  // The name a user reads for a field: the label left of it on its row that ends in ':' (a text
+  // between two fields of one row, such as "to", is passed over), else the nearest label on the
+  // row, else the label before it in the window's order; its mnemonic ("(&X)", "&") and colon
+  // taken off. Empty when none.
+  std::string FieldLabel(CtrlId id) const;
   // Moves the input focus to a control (no-op for an id the window lacks).
   void SetFocusTo(CtrlId id);
   // The control that the Enter key presses.
@@ -210,8 +217,6 @@ class Window : public CommandTarget {
  protected:
   void SetCreated(bool c) { created_ = c; }
   void ClearControls();
-  // The radio buttons of the group that holds the control (template order, group style bits).
-  std::vector<Control*> RadioGroup(CtrlId id) const;
   friend class Exchange;
 
  private:

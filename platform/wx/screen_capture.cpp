@@ -62,6 +62,10 @@ void SyncDisplay(void* display) { XSync(static_cast<Display*>(display), False); 
 bool FindShownWindow(const std::string& title, int& x, int& y, int& width, int& height) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
+  // Windows come and go while the tree is read: a request about one that has just gone fails, which
+  // only means it is no longer there; Xlib's own handler would end the program.
+  XSync(display, False);
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const ::Window root = DefaultRootWindow(display);
   bool ok = false;
   if (::Window w = FindTitled(display, root, title, 0)) {
@@ -73,6 +77,8 @@ bool FindShownWindow(const std::string& title, int& x, int& y, int& width, int& 
       ok = true;
     }
   }
+  XSync(display, False);
+  XSetErrorHandler(previous);
   XCloseDisplay(display);
   return ok;
 }

@@ -10,6 +10,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/fontenum.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/odcombo.h>
 #include <wx/panel.h>
@@ -317,6 +318,7 @@ void NativePeer::Create(Control& c) {
     case CtrlKind::PushButton: {
       if (c.style() & style::kOwnerDraw) {
         w = new PictureButton(host_, id, p, s, &c, [this, cid] { User(cid, [&] { model_.UserClick(cid); }); });
+        ForwardMouse(*this, w, cid);  // a picture may follow the pointer
         break;
       }
       // Narrow keys keep their label with the toolkit's tightest padding.
@@ -478,6 +480,7 @@ void NativePeer::Create(Control& c) {
         e.Skip();
         User(cid, [&] { model_.UserClick(cid); });
       });
+      ForwardMouse(*this, w, cid);  // a picture may follow the pointer (a preview's comment)
       break;
     }
   }
@@ -671,6 +674,17 @@ void NativePeer::WindowChanged(Window& w) {
     if (U(top->GetTitle()) != w.caption()) top->SetTitle(W(w.caption()));
     const Rect& r = w.windowRect();
     wxPoint at = top->GetPosition();
+    // A frame goes to the place and the size its model is given (the main window's kept place),
+    // unless the window manager holds it maximised or minimised; the size events that follow
+    // tell the model what the window manager made of it.
+    if (auto* frame = dynamic_cast<wxFrame*>(top); frame && !building_) {
+      const wxSize size = frame->GetSize();
+      if (!frame->IsMaximized() && !frame->IsIconized() && r.Width() > 0 && r.Height() > 0 &&
+          (at.x != r.left || at.y != r.top || size.x != r.Width() || size.y != r.Height()))
+        frame->SetSize(r.left, r.top, r.Width(), r.Height());
+      SyncPages();
+      return;
+    }
     if (!building_ && (at.x != r.left || at.y != r.top)) top->Move(r.left, r.top);
     // A window that sized itself after it was built (a pane that cuts its button row off)
     // gets the same change natively, or it would run on past the place the model keeps it in.
@@ -715,6 +729,21 @@ wxWindow* FindNative(WxUi::Impl& impl, const Window& w, CtrlId id) {
 }
 
 }  // namespace
+
+bool WxUi::SendMouseMove(const Window& w, CtrlId id, Point client) {
+  auto it = impl_->peers.find(&w);
+  if (it == impl_->peers.end()) return false;
+  NativePeer& peer = *it->second;
+  wxWindow* n = id == 0 ? peer.host() : peer.Native(id);
+  if (!n) return false;
+  wxPoint at(client.x, client.y);
+  if (id == 0) at += peer.Px(0, 0);  // the model's client area starts at the host's origin
+  wxMouseEvent ev(wxEVT_MOTION);
+  ev.SetPosition(at);
+  ev.SetEventObject(n);
+  n->ProcessWindowEvent(ev);
+  return true;
+}
 
 std::string WxUi::NativeText(const Window& w, CtrlId id) const {
   wxWindow* n = FindNative(*impl_, w, id);
@@ -806,6 +835,12 @@ bool WxUi::TypeKeys(const Window& w, CtrlId id, const std::string& text) {
     PumpWxEvents(2);
   }
   return true;
+}
+
+bool WxUi::NativeTextShownWhole(const Window& w, CtrlId id) const {
+  auto* t = dynamic_cast<wxTextCtrl*>(FindNative(*impl_, w, id));
+  if (!t) return false;
+  return t->GetSizeFromTextSize(t->GetTextExtent(t->GetValue())).x <= t->GetSize().x;
 }
 
 std::string WxUi::NativeFontFace(const Window& w, CtrlId id) const {

@@ -1,6 +1,7 @@
 // The wx back end's dialogs: modal and modeless dialogs and property sheets in native dialogs,
 // child panes in their parent's native window, message boxes and the file dialog.
 #include <wx/app.h>
+#include <wx/combo.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/filedlg.h>
@@ -227,6 +228,15 @@ void WxUi::Impl::AfterEvent(Window& w) {
 
 namespace {
 
+// Whether the keyboard is in a drawn combo box (a colour list, say) or in its dropped-down list
+// (a popup window whose parent is the combo box), and the list is open.
+bool DropDownOpen() {
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+    if (auto* combo = dynamic_cast<wxComboCtrl*>(w)) return combo->IsPopupShown();
+  }
+  return false;
+}
+
 wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d);
 
 // Whether a control's text marks the letter as its access key ("&X"; "&&" is a plain "&").
@@ -365,7 +375,9 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   });
   dlg->Bind(wxEVT_CHAR_HOOK, [&impl, &d, dlg, peer, alive](wxKeyEvent& e) {
     int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
-    if (vk == 0) {
+    if (vk == 0 || ((vk == 0x0D || vk == 0x1B) && DropDownOpen())) {
+      // The keys of an open drop-down list are the list's: Return takes the row, Escape closes
+      // the list, and neither reaches the dialog's buttons.
       e.Skip();
       return;
     }
@@ -386,6 +398,19 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
         used = wxi::OpenOwnersMenu(dlg, code);
       if (!used) e.Skip();
       return;
+    }
+    // The model's focus follows the keyboard before a key reaches it: a click into another field
+    // moves the keyboard without a word to the model, and a key (Tab, Enter) reads the field.
+    if (auto it = impl.peers.find(target); it != impl.peers.end()) {
+      wxWindow* focused = wxWindow::FindFocus();
+      for (const auto& c : target->controls()) {
+        wxWindow* n = it->second->Native(c->id());
+        bool inside = false;
+        for (wxWindow* f = focused; n && f && !inside; f = f->GetParent()) inside = f == n;
+        if (!inside) continue;
+        if (c->id() != target->focus()) target->SetFocusTo(c->id());
+        break;
+      }
     }
     peer->User(0, [&] { used = target->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
     impl.AfterEvent(d);
@@ -514,12 +539,23 @@ void DropPanes(WxUi::Impl& impl, const Window& parent) {
   for (NativePeer* peer : panes) delete peer;
 }
 
+// The native window has the size the dialog opened with (its template's); a size the dialog
+// gave itself as it initialised (a pane without its button row, a preview that takes its
+// caller's height) is applied from there. (A frameless window's is its client area.)
+void ApplyOwnSize(WxUi& ui, Dialog& d, NativePeer& peer) {
+  const Size inner = ui.DialogUnitsToPixels(d.tmpl().size);
+  if (d.tmpl().frameless) peer.NoteWindowSize(inner);
+  else peer.NoteWindowSize(Size{inner.cx + 2 * kDialogBorder, inner.cy + 2 * kDialogBorder + kDialogCaption});
+  peer.WindowChanged(d);
+}
+
 }  // namespace
 
 int WxUi::RunModal(Dialog& d) {
   d.Open(true);
   NativePeer* peer = nullptr;
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
+  ApplyOwnSize(*impl_->ui, d, *peer);
   int result = d.result();
   wxTopLevelWindow* from = nullptr;
   if (d.IsOpen()) {
@@ -560,13 +596,7 @@ bool WxUi::CreateModeless(Dialog& d) {
   }
   NativePeer* peer = nullptr;
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
-  // The native window has the size the dialog opened with (its template's); a size the dialog
-  // gave itself as it initialised (a pane without its button row) is applied from there.
-  // (A frameless window's is its client area.)
-  Size inner = DialogUnitsToPixels(d.tmpl().size);
-  if (d.tmpl().frameless) peer->NoteWindowSize(inner);
-  else peer->NoteWindowSize(Size{inner.cx + 2 * kDialogBorder, inner.cy + 2 * kDialogBorder + kDialogCaption});
-  peer->WindowChanged(d);
+  ApplyOwnSize(*impl_->ui, d, *peer);
   // A window that opens inactive leaves the keyboard where the user works: the window manager is
   // told not to give it the focus as it maps.
   if (OpensInactive(d)) dlg->ShowWithoutActivating();

@@ -434,7 +434,14 @@ void WxUi::DestroyFrame(FrameWindow& f) {
 
 bool WxUi::IsForegroundFrame(const FrameWindow& f) const {
   auto it = impl_->frames.find(&f);
-  return it != impl_->frames.end() && it->second->frame()->IsActive();
+  if (it == impl_->frames.end()) return false;
+  if (it->second->frame()->IsActive()) return true;
+  // A box or dialog the program opens over the frame takes the keyboard, and the frame stays the
+  // window the user works in: the program is in the foreground while one of its own top-level
+  // windows is active.
+  for (wxWindow* top : wxTopLevelWindows)
+    if (auto* t = dynamic_cast<wxTopLevelWindow*>(top); t && t->IsShown() && t->IsActive()) return true;
+  return false;
 }
 
 bool WxUi::MaximizeFrame(FrameWindow& f) {

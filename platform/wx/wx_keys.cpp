@@ -39,6 +39,7 @@ constexpr Row kKeys[] = {
     {WXK_NUMPAD_DOWN, vk::kDown, false},   {WXK_NUMPAD_INSERT, vk::kInsert, false},
     {WXK_NUMPAD_DELETE, vk::kDelete, false}, {WXK_NUMPAD_SPACE, vk::kSpace, false},
     {WXK_NUMPAD_TAB, vk::kTab, false},
+    {WXK_WINDOWS_LEFT, vk::kLWin, true},   {WXK_WINDOWS_RIGHT, vk::kRWin, true},
 };
 
 }  // namespace

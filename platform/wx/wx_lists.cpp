@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/vlbox.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -206,6 +207,21 @@ class ListView : public wxPanel, public ModelControl {
       (void)accepted;
     });
     ForwardMouse(site_, list_->rowsWindow(), id);
+    // F2 edits the name of the row that has the keyboard, as the desktop's lists do (the
+    // toolkit's list starts an edit only on a second click).
+    if (list_->HasFlag(wxLC_EDIT_LABELS)) {
+      list_->rowsWindow()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_F2 && !e.HasAnyModifiers()) {
+          long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+          if (row < 0) row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+          if (row >= 0) {
+            list_->EditLabel(row);
+            return;
+          }
+        }
+        e.Skip();
+      });
+    }
   }
 
   void Selected(CtrlId id, int row, bool on) {
@@ -261,6 +277,13 @@ class ListView : public wxPanel, public ModelControl {
         list_->InsertColumn(static_cast<long>(i), W(cols[i].text), wxLIST_FORMAT_LEFT, cols[i].width);
     }
     shownColumns_ = cols;
+    // A heading row with nothing in it says nothing: a list whose headings are all empty (a plain
+    // list of names to choose from) shows none.
+    const bool noHeadings = !cols.empty() && std::all_of(cols.begin(), cols.end(), [](const ListColumn& c) {
+      return c.text.empty();
+    });
+    if (list_->HasFlag(wxLC_NO_HEADER) != noHeadings)
+      list_->SetWindowStyleFlag(list_->GetWindowStyleFlag() ^ wxLC_NO_HEADER);
   }
 
   bool NativeSelectedFrom(int row) const {

@@ -221,6 +221,8 @@ class NativePeer : public WindowPeer, public ControlSite {
   void SetPaneOf(Window* parent) { paneOf_ = parent; }
   Window* paneOf() const { return paneOf_; }
 
+  static constexpr CtrlId kSurfaceId = 0;  // the window's own surface, for mouse handlers
+
   wxPoint Px(int x, int y) const {
     Size s = ui_.ui->DialogUnitsToPixels(Size{x, y});
     return wxPoint(origin_.x + s.cx, origin_.y + s.cy);
@@ -233,6 +235,16 @@ class NativePeer : public WindowPeer, public ControlSite {
   void Build() {
     for (const auto& c : model_.controls()) Create(*c);
     for (const auto& c : model_.controls()) Sync(*c);
+    // The pointer moving over the window's own surface, where no control lies (the toolkit gives
+    // a control's moves to the control alone), reaches the mouse handler of control id 0 in the
+    // model's client pixels.
+    std::weak_ptr<bool> alive = alive_;
+    host_->Bind(wxEVT_MOTION, [this, alive](wxMouseEvent& e) {
+      e.Skip();
+      if (alive.expired() || !model_.HasMouseHandler(kSurfaceId)) return;
+      const wxPoint at = e.GetPosition();
+      model_.UserControlMouse(kSurfaceId, MouseAction::Move, Point{at.x - origin_.x, at.y - origin_.y});
+    });
   }
 
   // User input for one control: the model is told, then the control shows what the model kept.

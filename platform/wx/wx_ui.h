@@ -99,6 +99,8 @@ class WxUi : public UiBackend {
   // Text typed key by key into an edit or a combo box's field that has the focus: each character
   // replaces the field's selection, as a key does.
   bool TypeKeys(const Window& w, CtrlId id, const std::string& text);
+  // Whether a one-line edit is wide enough to show its whole text (false for any other control).
+  bool NativeTextShownWhole(const Window& w, CtrlId id) const;
   // The face name of the font a control shows its text in (empty without a native control).
   std::string NativeFontFace(const Window& w, CtrlId id) const;
   // A key (virtual-key number) pressed in a control, as the toolkit reports it to the windows
@@ -115,6 +117,9 @@ class WxUi : public UiBackend {
   bool HasNativeFocus(const Window& w, CtrlId id) const;
   // A click on a spin control's up (+1) or down (-1) arrow, as the mouse gives it.
   bool SendSpin(const Window& w, CtrlId id, int arrow);
+  // The pointer moved to a client point of a control, or of the window's own surface for id 0
+  // (the model's client pixels; its mouse handler is that of control id 0), as the mouse gives it.
+  bool SendMouseMove(const Window& w, CtrlId id, Point client);
   // A menu command or a key of a frame, through the toolkit's own events.
   bool SendMenu(const FrameWindow& f, CtrlId command);
   // A frame's tool button as the toolkit shows it: 1 pressed, 0 raised, -1 not shown.

@@ -305,21 +305,30 @@ TEST(SingleConversion, Failures) {
 
   SingleJob missing(dir + "src/NONE.PAC", dir + "proj/NONE");
   EXPECT_EQ(missing.Run(), 0);
-  EXPECT_EQ(std::string(missing.info->message), "Failed to read file[" + dir + "src/NONE.PAC].\r\n");
+  EXPECT_EQ(std::string(missing.info->message), "Failed to read file[" + dir + "src/NONE.PAC]. no such file\r\n");
+
+  // A folder or a pipe at the source's name is named with what it is.
+  std::filesystem::create_directories(dir + "src/DIR.PAC");
+  SingleJob folder(dir + "src/DIR.PAC", dir + "proj/DIR");
+  EXPECT_EQ(folder.Run(), 0);
+  EXPECT_EQ(std::string(folder.info->message).rfind("Failed to read file[" + dir + "src/DIR.PAC]. ", 0), 0u)
+      << folder.info->message;
+  EXPECT_GT(std::string(folder.info->message).size(), ("Failed to read file[" + dir + "src/DIR.PAC]. \r\n").size());
 
   SingleJob unwritable(dir + "src/A.PAC", dir + "nofolder/A.PAD");
   EXPECT_EQ(unwritable.Run(), 0);
   EXPECT_EQ(std::string(unwritable.info->message), "Failed to write file[" + dir + "nofolder/A.PAD].\r\n");
 
+  // A file that does not convert is named with what went wrong.
   SingleJob version(dir + "src/OLD.PAC", dir + "proj/OLD");
   EXPECT_EQ(version.Run(), 0);
-  EXPECT_STREQ(version.info->message, "");
+  EXPECT_EQ(std::string(version.info->message), "Failed to convert file[" + dir + "src/OLD.PAC]. version is different.\r\n");
   EXPECT_FALSE(plat::IsFile(dir + "proj/OLD.PAD"));
 
   fx::Save(dir + "src/BAD.SRV", fx::Srv({{1, "MAIN"}}, {}, {{1, "A\r\n[PAD]\r"}}));
   SingleJob injected(dir + "src/BAD.SRV", dir + "proj/BAD");
   EXPECT_EQ(injected.Run(), 0);
-  EXPECT_STREQ(injected.info->message, "");
+  EXPECT_EQ(std::string(injected.info->message), "Failed to convert file[" + dir + "src/BAD.SRV]. converting error occurred.\r\n");
   EXPECT_FALSE(plat::IsFile(dir + "proj/BAD.REG"));
 }
 

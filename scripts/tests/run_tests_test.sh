@@ -71,5 +71,27 @@ day_passes e2e /bin/true
 TESTS
 run "$scratch/passes" || fail "a passing suite failed:"$'\n'"$(cat "$scratch/passes.out")"
 
+# Skipped cases: a program's case that skipped itself (it writes its line to QX_SKIPPED_LOG, as
+# every GoogleTest program of the suite does, and passes), and a test CTest did not run (a script's
+# skip status).
+mkdir -p "$scratch"
+cat >"$scratch/skip_case.sh" <<'SCRIPT'
+printf '%s\n' "some_tests: Serial.DeniedOpen: root may open every file" >>"$QX_SKIPPED_LOG"
+SCRIPT
+make_suite "$scratch/skips" <<TESTS
+unit_passes - /bin/true
+unit_skips_case - /bin/bash $scratch/skip_case.sh
+unit_skips_all - /bin/sh -c "exit 77"
+day_passes e2e /bin/true
+TESTS
+echo "set_tests_properties(unit_skips_all PROPERTIES SKIP_RETURN_CODE 77)" >>"$scratch/skips/CTestTestfile.cmake"
+run "$scratch/skips" || fail "a suite with skips failed:"$'\n'"$(cat "$scratch/skips.out")"
+out=$(sed -n '/^== Summary/,$p' "$scratch/skips.out")
+for said in "  skipped (2):" "    some_tests: Serial.DeniedOpen: root may open every file" \
+  "    unit_skips_all: not run by ctest (Skipped)"; do
+  grep -qxF -- "$said" <<<"$out" || fail "no line \"$said\" in the summary:"$'\n'"$out"
+done
+grep -q "e2e.*skipped" <<<"$out" && fail "the end-to-end part names skips it did not have:"$'\n'"$out"
+
 ((failures == 0)) || exit 1
-echo "run-tests runs both parts and says what failed in each."
+echo "run-tests runs both parts and says what failed and what was skipped in each."

@@ -51,7 +51,7 @@ CodeArea::CodeArea() {
 
 CodeArea::~CodeArea() {
   plat::Bytes* spare = SpareStorage();
-  if (spare && bytes_.capacity() > spare->capacity()) {
+  if (spare && bytes_.capacity() > spare->capacity() && bytes_.capacity() <= kKeptSize) {
     bytes_.clear();
     spare->swap(bytes_);
   }
@@ -64,7 +64,12 @@ void CodeArea::Start(plat::Endian endian, bool withHead) {
   if (withHead) bytes_.assign(12, 0);
 }
 
-void CodeArea::Free() { bytes_.clear(); }
+void CodeArea::Free() {
+  if (bytes_.capacity() > kKeptSize)
+    plat::Bytes().swap(bytes_);
+  else
+    bytes_.clear();
+}
 
 
 void CodeArea::Bytes(const void* data, size_t n) {

@@ -50,6 +50,9 @@ class CodeArea {
  public:
   static constexpr size_t kStartSize = 30720;
   static constexpr size_t kGrowStep = 5120;
+  // Storage up to this size is kept for the next program; a long program's larger area is
+  // given back once its code is taken, so that it does not stay while the rest of the build runs.
+  static constexpr size_t kKeptSize = 256 * 1024;
 
   CodeArea();
   ~CodeArea();
@@ -61,8 +64,9 @@ class CodeArea {
   void Reserve(size_t n) {
     if (n > bytes_.capacity()) bytes_.reserve(n);
   }
-  // Empties the area; its storage stays for the next program.
+  // Empties the area; its storage stays for the next program unless it is larger than kKeptSize.
   void Free();
+  size_t capacity() const { return bytes_.capacity(); }
 
   uint32_t Position() const { return static_cast<uint32_t>(bytes_.size()); }
   plat::Endian endian() const { return endian_; }

@@ -106,6 +106,61 @@ TEST_F(PacCompilerTest, GlobalVariableDeclarations) {
             std::string::npos);
 }
 
+// Every field of the variable table's records, for a declaration of each kind: the type and class
+// byte, the string length (only string variables have one: 20 unless declared), the dimensions,
+// the part's name and the position of every use.
+TEST_F(PacCompilerTest, VariableTableRecordsOfEachKind) {
+  Start();
+  const CompiledPac c = Compile(
+      "CONF\r\n"
+      "GLOBAL G!, H@, K$ * 5, L$, U%\r\n"
+      "BACKUP B%(3)\r\n"
+      "STATIC S%, T$(2) * 7, R$\r\n"
+      "G! = G!\r\n"         // uses at 8 and 14
+      "H@ = H@\r\n"         // 22, 28
+      "K$ = K$\r\n"         // 36, 42
+      "L$ = L$\r\n"         // 50, 56
+      "B%(1) = B%(1)\r\n"   // index, then the variable: 70, 82
+      "S% = S%\r\n"         // 90, 96
+      "T$(1) = T$(1)\r\n"   // 110, 122
+      "R$ = R$\r\n"         // 130, 136
+      "END CONF\r\n",
+      "P1");
+  ASSERT_EQ(c.log, "");
+  uint32_t area = 0, total = 0;
+  compiler->EndCompilerPac(area, total);
+  struct Row {
+    const char* name;
+    uint8_t type;
+    uint16_t length, dimCount, dim0;
+    uint32_t first, second;
+  } rows[] = {
+      {"G", 0x41, 0, 0, 0, 8, 14},   {"H", 0x43, 0, 0, 0, 22, 28},   {"K", 0x42, 5, 0, 0, 36, 42},
+      {"L", 0x42, 20, 0, 0, 50, 56}, {"B", 0x84, 0, 1, 4, 70, 82},   {"S", 0x00, 0, 0, 0, 90, 96},
+      {"T", 0x06, 7, 1, 3, 110, 122}, {"R", 0x02, 20, 0, 0, 130, 136},
+  };
+  const plat::Bytes& vars = compiler->tables[kTableVariables];
+  constexpr size_t kRecord = 58 + 2 * 4;
+  ASSERT_EQ(vars.size(), 2 + std::size(rows) * kRecord);  // U% has no use and no record
+  EXPECT_EQ(Le16(vars, 0), std::size(rows));
+  size_t at = 2;
+  for (const Row& r : rows) {
+    plat::Bytes expected(kRecord, 0);
+    expected[0] = uint8_t(r.name[0]);
+    expected[21] = r.type;
+    expected[22] = uint8_t(r.length);
+    expected[24] = uint8_t(r.dimCount);
+    expected[26] = uint8_t(r.dim0);
+    expected[46] = 'P';
+    expected[47] = '1';
+    expected[56] = 2;
+    expected[58] = uint8_t(r.first);
+    expected[62] = uint8_t(r.second);
+    EXPECT_EQ(HexOf(vars, at, at + kRecord), HexOf(expected)) << r.name;
+    at += kRecord;
+  }
+}
+
 // ---- Devices.
 
 TEST_F(PacCompilerTest, DevicesReadTwiceShareOneRecord) {

@@ -111,6 +111,24 @@ TEST(OperandWords, RepackedForLittleEndianPanels) {
   }
 }
 
+// A long program's code area is given back once its code is taken; a short one's is kept for
+// the next program.
+TEST(CodeAreaStorage, KeptForShortProgramsAndGivenBackAfterLongOnes) {
+  CodeArea area;
+  area.Start(plat::Endian::Big, true);
+  area.Free();
+  EXPECT_GE(area.capacity(), CodeArea::kStartSize);
+  area.Start(plat::Endian::Big, true);
+  area.Reserve(2 * CodeArea::kKeptSize);
+  for (size_t i = 0; i < CodeArea::kKeptSize; ++i) area.Word(0x1234);
+  area.Free();
+  EXPECT_EQ(area.capacity(), 0u);
+  EXPECT_EQ(area.Position(), 0u);
+  area.Start(plat::Endian::Big, false);
+  area.Word(7);
+  EXPECT_EQ(area.Position(), 2u);
+}
+
 TEST_F(CompilerTest, LogicalDevicesPushTheirCodes) {
   options[6] = "00";
   for (int i = 0; i < 10; ++i) project.head.options[i] = options[i];
@@ -271,6 +289,28 @@ TEST_F(CompilerTest, AVeryLongStatementFailsWithoutExhaustingTheStack) {
   EXPECT_EQ(c.log,
             "Screen[SCR1].Parts[P1] Line[2] : Unable to allocate memory from heap, contact with your dealer(EC005)\n"
             "Screen[SCR1].Parts[P1] Line[3] : Unable to allocate memory from heap, contact with your dealer(EC005)\n");
+}
+
+}  // namespace
+}  // namespace kiltrum::compiler::testing
+
+namespace kiltrum::compiler::testing {
+namespace {
+
+TEST(AppendCodeImage, PadsEachImageAndGrowsTheSectionGeometrically) {
+  plat::Bytes section;
+  const plat::Bytes image{1, 2, 3, 4, 5, 6};
+  int moves = 0;
+  const uint8_t* at = nullptr;
+  for (int i = 0; i < 4000; ++i) {
+    AppendCodeImage(section, image, 2);
+    if (section.data() != at) ++moves;
+    at = section.data();
+  }
+  ASSERT_EQ(section.size(), 4000u * 8);
+  EXPECT_EQ(Hex(plat::Bytes(section.begin(), section.begin() + 16)), Packed("0102030405060000 0102030405060000"));
+  // Each append that reserved exactly its new size moved the whole section: thousands of moves.
+  EXPECT_LT(moves, 40);
 }
 
 }  // namespace

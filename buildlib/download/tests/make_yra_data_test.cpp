@@ -1,6 +1,7 @@
 // Whole builds of a small synthetic project: compiled screens written by the fixture, a protocol
 // driver, a texture, a text and a bitmap; the transmission file is checked by a reader of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "buildlib/download/tests/download_fixture.h"
 #include "buildlib/download/yra_build.h"
@@ -197,6 +198,54 @@ TEST_F(Build, DamagedCompiledScreenIsLoggedNeverACrash) {
     EXPECT_EQ(Run(), 0) << at;
     EXPECT_NE(p->Log(), "") << at;
   }
+}
+
+// A caller that finishes the transmission file itself gets the file's bytes and no file: an old
+// file under the name stays as it was, and the memory report gives the held file's size.
+TEST_F(Build, AHeldFileIsLeftToTheCaller) {
+  Make("buildheld", 450);
+  Write();
+  ASSERT_EQ(Run(), 1) << p->Log();
+  const std::string whole = File(".YP5");
+  test::Save(p->Out("DEMO.YP5"), plat::Bytes(5, 'o'));
+  p->session.holdTransmission = true;
+  ASSERT_EQ(Run(), 1) << p->Log();
+  EXPECT_EQ(File(".YP5"), "ooooo");
+  ASSERT_TRUE(p->session.heldTransmission);
+  EXPECT_EQ(std::string(p->session.heldTransmission->begin(), p->session.heldTransmission->end()), whole);
+  char size[16];
+  std::snprintf(size, sizeof size, "%8zu,", whole.size());
+  EXPECT_NE(File(".MEM").find(size), std::string::npos) << File(".MEM");
+}
+
+// A held file that its caller never put in place (a failed or killed combine) leaves no build
+// record that would keep the outputs: the next build holds the file again rather than keep none.
+TEST_F(Build, AHeldFileNotPutInPlaceIsBuiltAgain) {
+  Make("buildheldagain", 450);
+  Write();
+  p->session.holdTransmission = true;
+  ASSERT_EQ(MakeYraData5(p->session), 1) << p->Log();
+  ASSERT_TRUE(p->session.heldTransmission);
+  const plat::Bytes first = *p->session.heldTransmission;
+  p->session.heldTransmission.reset();
+  ASSERT_EQ(MakeYraData5(p->session), 1) << p->Log();
+  ASSERT_TRUE(p->session.heldTransmission);
+  EXPECT_EQ(*p->session.heldTransmission, first);
+}
+
+// What stands at the transmission file's name and is no file the build replaces stays, and the log
+// names the file and the reason.
+TEST_F(Build, APipeAtTheTransmissionFileStaysAndIsNamed) {
+  Make("buildfifo", 450);
+  Write();
+  ASSERT_EQ(::mkfifo(p->Out("DEMO.YP5").c_str(), 0644), 0);
+  EXPECT_EQ(Run(), 0);
+  struct stat st;
+  ASSERT_EQ(::lstat(p->Out("DEMO.YP5").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_NE(p->Log().find("Cannot write the transmission file["), std::string::npos) << p->Log();
+  EXPECT_NE(p->Log().find("DEMO.YP5: "), std::string::npos) << p->Log();
+  EXPECT_NE(p->Log().find("pipe"), std::string::npos) << p->Log();
 }
 
 TEST_F(Build, ExportRoutesTheLaterGenerations) {

@@ -129,6 +129,25 @@ TEST(Yp5File, NameAndByteOrderFollowTheModelCode) {
   }
 }
 
+// The file written in pieces, and the file made from sections emptied as they go, hold the same
+// bytes as the file made whole.
+TEST(Yp5File, PiecesAndTakenSectionsGiveTheWholeFilesBytes) {
+  test::DownloadProject p("yp5pieces", 450);
+  p.proj.head.comment = "pieces";
+  p.Bind();
+  std::array<plat::Bytes, kYp5SectionCount> sections{plat::Bytes{1, 2, 3}, {}, plat::Bytes(70000, 0x5A),
+                                                     plat::Bytes{9}};
+  const plat::Bytes whole = EncodeYp5File(p.session, sections);
+  ASSERT_EQ(whole.size(), kYp5HeadSize + 3 + 70000 + 1);
+  plat::PendingFile file;
+  std::string why;
+  ASSERT_EQ(BeginYp5File(p.session, sections, file, &why), 0) << why;
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(test::Slurp(p.Out("DEMO.YP5")), std::string(whole.begin(), whole.end()));
+  EXPECT_EQ(TakeYp5File(p.session, sections), whole);
+  for (const plat::Bytes& s : sections) EXPECT_EQ(s.capacity(), 0u);
+}
+
 TEST(Yp5File, UnwritableFolderFails) {
   test::DownloadProject p("yp5fail");
   std::string missing = p.base + "/nowhere/";

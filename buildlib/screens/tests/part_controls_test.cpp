@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "buildlib/screens/tests/screen_test_support.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -128,6 +129,52 @@ TEST_F(ControlFixture, SwitchReamWritesGroupRecordAndSharesOneDevice) {
   EXPECT_EQ(cv->tallies[1], 4);
   // The name list holds the group record's name as well as the four instances'.
   EXPECT_EQ(cv->sections[11].size(), 2u + 5 * 10);
+}
+
+// A damaged switch whose ream makes more entries than a part's 16-bit entry words can count is
+// refused as a damaged screen; its entries are never indexed past the group table.
+TEST_F(ControlFixture, AReamOfMoreEntriesThanAPartCanCountIsRefused) {
+  Make();
+  RecordBytes sw = NamedControl(0x200, "RM");
+  SetRecRect(sw, 18, Rect16{{0, 0}, {9, 9}});
+  for (size_t at : {26, 28, 30, 32}) SetRecU16(sw, at, 200);
+  Op(sw, 78, 114, "01", "X0");
+  compiler.declareResult = 0;
+  EXPECT_EQ(ConvertControls(*cv, {sw}), -1);
+  EXPECT_NE(Log().find("(EL008)"), std::string::npos) << Log();
+}
+
+// A damaged number indicator whose ream makes more entries than a part's 16-bit entry words
+// can count (its 16-bit instance count wrapped or not) is refused the same way.
+TEST_F(ControlFixture, ANumberIndicatorReamOfMoreEntriesThanAPartCanCountIsRefused) {
+  for (const auto& [columns, rows] : {std::pair{200, 200}, std::pair{256, 256}, std::pair{257, 255}}) {
+    Make();
+    const size_t logged = Log().size();
+    RecordBytes ni = NamedControl(0x210, "NI");
+    SetRecU16(ni, number_rec::kReam + ctrl_block::kReamX, uint16_t(columns));
+    SetRecU16(ni, number_rec::kReam + ctrl_block::kReamY, uint16_t(rows));
+    SetRecU16(ni, number_rec::kLength, 2);
+    EXPECT_EQ(ConvertControls(*cv, {ni}), -1) << columns << "x" << rows;
+    EXPECT_NE(Log().find("(EL008)", logged), std::string::npos) << columns << "x" << rows;
+  }
+}
+
+// Damaged areas: boxes drawn backwards bring the average entry down to a dot, and one switch
+// spans most of the plane. Grouping still compares that switch with every other entry (it takes
+// in the small one, not the one beside it) and never lays a grid of a dot per cell under it.
+TEST_F(ControlFixture, ASwitchSpanningThePlaneAmongBackwardBoxesIsGroupedWithoutAGridUnderIt) {
+  Make();
+  std::vector<RecordBytes> records;
+  for (int k = 0; k < 8; ++k)
+    records.push_back(PlainSwitch("B" + std::to_string(k), Rect16{{int16_t(k), 30000}, {-30000, 0}}));
+  records.push_back(PlainSwitch("BIG", Rect16{{0, 0}, {32000, 32000}}));
+  records.push_back(PlainSwitch("IN", Rect16{{10, 10}, {19, 19}}));
+  records.push_back(PlainSwitch("OUT", Rect16{{32100, 0}, {32200, 9}}));
+  ASSERT_EQ(ConvertControls(*cv, records, 32767, 32767), 11);
+  // The group table ends with BIG (8) and IN (9) in one group, then OUT (10) alone.
+  const plat::Bytes& table = cv->sections[17];
+  ASSERT_GE(table.size(), 8u);
+  EXPECT_EQ(Hex(table, table.size() - 8, 8), "00 08 80 09 80 0A 00 00");
 }
 
 TEST_F(ControlFixture, SelectorAlwaysWritesItsGroupRecord) {

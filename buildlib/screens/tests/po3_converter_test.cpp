@@ -238,6 +238,17 @@ plat::Bytes Lamp(std::string_view name, int16_t l, int16_t t, int16_t r, int16_t
   return rec;
 }
 
+// A damaged lamp whose ream makes more entries than a part's entry count can hold is refused as
+// a damaged screen, by name, before the entries are grouped.
+TEST_F(Po3Fixture, AReamOfMoreEntriesThanAPartCanCountIsRefusedByName) {
+  PacScreen s;
+  s.parts.push_back({});
+  s.parts[0].controls = {Lamp("LA", 0, 0, 0, 0, 200, 200)};
+  Run(s);
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(Log().find("Failed to read Screen[MAIN].(EL008)"), std::string::npos) << Log();
+}
+
 TEST_F(Po3Fixture, SwitchGroupsFromOverlappingAreas) {
   struct Case {
     const char* what;
@@ -637,6 +648,43 @@ TEST_F(Po3Fixture, OneControlGroupTableIsNotPadded) {
   ASSERT_EQ(rc, 0) << Log();
   EXPECT_EQ(v.po3.sectionTable[4] - v.po3.sectionTable[3], 2u);
   EXPECT_EQ(HexOf(v.At(3, 2)), "8000");
+}
+
+// Flag byte B's 0x40 of the character indicator and the figure indicator (a word count of 1) and of
+// the pipe (word 72 at 0) is set from those words alone, with a device or without one.
+TEST_F(Po3Fixture, FlagByteBOfIndicatorsAndPipesWithAndWithoutADevice) {
+  struct Case {
+    uint16_t code;
+    size_t body, deviceWord, deviceText, countWord;
+    uint16_t count;
+    bool device;
+    uint8_t flagB;
+  } cases[] = {
+      {1281, 154, 42, 126, 146, 1, true, 0x40},  {1281, 154, 42, 126, 146, 1, false, 0x40},
+      {1281, 154, 42, 126, 146, 2, true, 0x00},  {1281, 154, 42, 126, 146, 2, false, 0x00},
+      {1283, 72, 32, 44, 64, 1, true, 0x40},     {1283, 72, 32, 44, 64, 1, false, 0x40},
+      {1283, 72, 32, 44, 64, 2, true, 0x00},     {1283, 72, 32, 44, 64, 2, false, 0x00},
+      {1293, 84, 48, 52, 72, 0, true, 0x40},     {1293, 84, 48, 52, 72, 0, false, 0x40},
+      {1293, 84, 48, 52, 72, 1, true, 0x00},     {1293, 84, 48, 52, 72, 1, false, 0x00},
+  };
+  for (const Case& c : cases) {
+    // One instance (columns and rows 1) of the indicators; a pipe without vertices.
+    plat::Bytes rec = c.code == 1293 ? Rec(c.code, c.body, {{10, -1}})
+                      : c.code == 1281 ? Rec(c.code, c.body, {{14, 1}, {18, 1}})
+                                       : Rec(c.code, c.body, {{18, 1}, {22, 1}});
+    plat::StoreU16(rec.data() + 2 + c.countWord, c.count, plat::Endian::Little);
+    if (c.device) {
+      plat::StoreU16(rec.data() + 2 + c.deviceWord, 1, plat::Endian::Little);
+      Text(rec, c.deviceText, "01~D100");
+    }
+    Text(rec, 0, "C");
+    PacScreen s;
+    s.parts.push_back({});
+    s.parts[0].controls = {rec};
+    View v = Open(Run(s));
+    ASSERT_EQ(rc, 0) << c.code << Log();
+    EXPECT_EQ(v.Head()[46 + 3], c.flagB) << c.code << " count " << c.count << (c.device ? " device" : "");
+  }
 }
 
 }  // namespace

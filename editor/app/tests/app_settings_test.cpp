@@ -1,6 +1,6 @@
 #include "editor/app/app_settings.h"
 
-#include "editor/app/command_line.h"
+#include "editor/app/qx_command_line.h"
 #include "editor/app/tests/app_fixture.h"
 #include "platform/base/path.h"
 

@@ -1,9 +1,9 @@
-#include "editor/app/function_list.h"
+#include "editor/project/data/function_list.h"
 
 #include <cstring>
 
-#include "editor/app/bitmap_pad_list.h"
-#include "editor/app/list_file.h"
+#include "editor/project/data/bitmap_pad_list.h"
+#include "editor/project/data/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

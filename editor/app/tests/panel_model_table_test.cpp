@@ -1,6 +1,6 @@
-#include "editor/app/panel_model_table.h"
+#include "editor/project/data/panel_model_table.h"
 
-#include "editor/app/list_file.h"
+#include "editor/project/data/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

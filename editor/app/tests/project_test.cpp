@@ -1,9 +1,9 @@
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 
 #include <filesystem>
 
-#include "editor/app/list_file.h"
-#include "editor/app/panel_model_table.h"
+#include "editor/project/data/list_file.h"
+#include "editor/project/data/panel_model_table.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
 #include "editor/app/qx_app.h"
 #include "editor/app/tests/app_fixture.h"
 #include "platform/gdi/gdi_types.h"
@@ -13,20 +19,31 @@ namespace {
 using QxAppTest = AppFixture;
 
 TEST_F(QxAppTest, Palettes) {
+  // Entries are red, green, blue and the flag byte 2: 0x02BBGGRR.
+  using plat::PaletteRgb;
   const PanelPalette& color = GetDisplayPaletteByIndex(7);
-  EXPECT_EQ(color[1], plat::Rgb(0x00, 0x00, 0x7F));
-  EXPECT_EQ(color[9], plat::Rgb(0x5F, 0x60, 0x8F));
-  EXPECT_EQ(color[16], plat::Rgb(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(color[0], 0x02000000u);
+  EXPECT_EQ(color[1], 0x027F0000u) << "00007F: blue 7F";
+  EXPECT_EQ(color[9], PaletteRgb(0x5F, 0x60, 0x8F));
+  EXPECT_EQ(color[11], 0x02FFFFFFu);
+  EXPECT_EQ(color[15], 0x0200FFFFu) << "FFFF00: yellow";
+  EXPECT_EQ(color[16], PaletteRgb(0xFF, 0xFF, 0xFF));
   // Index 116 is k = 100 of the cube: blue [100 / 48] = 80, red [(100 mod 48) / 8] = FF, green [100 mod 8] = 80.
-  EXPECT_EQ(color[116], plat::Rgb(0xFF, 0x80, 0x80));
-  EXPECT_EQ(color[255], plat::Rgb(0x00, 0x00, 0x00));
+  EXPECT_EQ(color[116], PaletteRgb(0xFF, 0x80, 0x80));
+  EXPECT_EQ(color[255], PaletteRgb(0x00, 0x00, 0x00));
   const PanelPalette& el = GetDisplayPalette(1, "el");
-  EXPECT_EQ(el[0], plat::Rgb(0, 0, 0));
-  EXPECT_EQ(el[3], plat::Rgb(0xFF, 0xFF, 0));
-  EXPECT_EQ(el[2], plat::Rgb(0, 0, 1));
+  EXPECT_EQ(el[0], PaletteRgb(0, 0, 0));
+  EXPECT_EQ(el[3], PaletteRgb(0xFF, 0xFF, 0));
+  EXPECT_EQ(el[2], PaletteRgb(0, 0, 1));
   const PanelPalette& lcd = GetDisplayPalette(1, "LCD");
-  EXPECT_EQ(lcd[0], plat::Rgb(0xC0, 0xC0, 0xC0));
-  EXPECT_EQ(lcd[1], plat::Rgb(0, 0, 0xFF));
+  EXPECT_EQ(lcd[0], PaletteRgb(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(lcd[1], PaletteRgb(0, 0, 0xFF));
+  const PanelPalette& stn = GetDisplayPaletteByIndex(4);
+  EXPECT_EQ(stn[1], PaletteRgb(0xFF, 0xFF, 0xFF));
+  int unflagged = 0;
+  for (const PanelPalette* p : {&color, &el, &lcd, &stn})
+    for (plat::ColorRef c : *p) unflagged += (c >> 24) != 2;
+  EXPECT_EQ(unflagged, 0);
   EXPECT_EQ(&GetDisplayPalette(1, "TFT"), &GetDisplayPaletteByIndex(4));
   EXPECT_EQ(&GetDisplayPalette(4, "EL"), &color);
   EXPECT_EQ(&GetDisplayPalette(1, "OLED"), &color);
@@ -119,6 +136,24 @@ TEST_F(QxAppTest, TerminateLoader) {
   ASSERT_EQ(waitid(P_PID, static_cast<id_t>(ended.pid), &info, WEXITED | WNOWAIT), 0);
   EXPECT_EQ(app.TerminateLoader(), 0);
   EXPECT_FALSE(app.loaderHeld());
+}
+
+// A loader that ends on its own is reaped then, not left a defunct child of the editor until the
+// next one starts; it stays the loader shutdown would end, and ending it is then nothing.
+TEST_F(QxAppTest, FinishedLoaderIsReapedAtOnce) {
+  CQxApp app(dir + "QX");
+  plat::ProcessId loader;
+  ASSERT_TRUE(plat::SpawnProcess("/bin/true", {"true"}, &loader));
+  app.SetLoaderProcess(loader);
+  const std::string stat = "/proc/" + std::to_string(loader.pid) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::exists(stat) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string state;
+  if (std::ifstream in{stat}) std::getline(in, state);
+  EXPECT_FALSE(std::filesystem::exists(stat)) << "still there: " << state;
+  EXPECT_TRUE(app.loaderHeld());
+  EXPECT_EQ(app.TerminateLoader(), 0);
 }
 
 }  // namespace

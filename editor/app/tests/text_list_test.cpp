@@ -1,6 +1,6 @@
-#include "editor/app/text_list.h"
+#include "editor/project/data/text_list.h"
 
-#include "editor/app/list_file.h"
+#include "editor/project/data/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {
@@ -28,6 +28,22 @@ TEST_F(Texts, RoundTripsAndKeepsTheChangeTimeInTheFile) {
   std::time_t t = 0;
   ASSERT_TRUE(GetFileModifiedSeconds(dir + "P.STR", t));
   EXPECT_EQ(t, 1200000000);
+}
+
+// An empty name line holds no text of the list: it is not counted, and a save leaves it out.
+TEST_F(Texts, AnEntryWithoutANameIsAFreeSlot) {
+  Put("P.STR", "A\r\n" + kSep + "first\r\n" + kSep + "\r\n" + kSep + "orphan\r\n" + kSep + "B\r\n" + kSep + "second\r\n" +
+                   kSep);
+  TextList list;
+  ASSERT_EQ(list.Load(dir + "P.STR"), 1);
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_STREQ(list.GetNameAt(0), "A");
+  EXPECT_STREQ(list.GetNameAt(1), "B");
+  EXPECT_STREQ(list.GetTextAt(1), "second");
+  EXPECT_EQ(list.Find(""), -1);
+  list.SetChanged(true);
+  ASSERT_EQ(list.Save(dir + "P.STR"), 1);
+  EXPECT_EQ(Get("P.STR"), "A\r\n" + kSep + "first\r\n" + kSep + "B\r\n" + kSep + "second\r\n" + kSep);
 }
 
 TEST_F(Texts, LoadFailuresNameTheLine) {

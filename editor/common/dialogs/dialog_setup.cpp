@@ -15,14 +15,14 @@ namespace {
 
 // Choice lists by kind, as string ids in order.
 const std::vector<uint32_t> kChoices[] = {
-    {20609, 20610, 20611},                       // Low Middle High
-    {20613, 20614, 20615, 20616},                // PUT OR AND XOR
-    {20613, 20614, 20615, 20616, 20617},         // ... PUT2
-    {20523, 20524, 20525, 20526},                // None 90deg 180deg 270deg
-    {20516, 20517, 20518, 20519, 20520},         // x1 x2 x4 x8 x16
-    {20516, 20517, 20518, 20519, 20520, 20521},  // ... Half
-    {20516, 20517},                              // x1 x2
-    {20516, 20517, 20521},                       // x1 x2 Half
+    {msg::Low, msg::Middle, msg::High},                       // Low Middle High
+    {msg::Put, msg::Or2, msg::And, msg::Xor},                // PUT OR AND XOR
+    {msg::Put, msg::Or2, msg::And, msg::Xor, msg::Put2},         // ... PUT2
+    {msg::None, msg::N90Deg, msg::N180Deg, msg::N270Deg},                // None 90deg 180deg 270deg
+    {msg::X1, msg::X2, msg::X4, msg::X8, msg::X16},         // x1 x2 x4 x8 x16
+    {msg::X1, msg::X2, msg::X4, msg::X8, msg::X16, msg::Half2},  // ... Half
+    {msg::X1, msg::X2},                              // x1 x2
+    {msg::X1, msg::X2, msg::Half2},                       // x1 x2 Half
 };
 
 }  // namespace
@@ -101,12 +101,51 @@ uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs) {
   return 0;
 }
 
+bool TabAlongFields(plat::Window& dlg, plat::CtrlId focus, int virtualKey, bool shift, bool ctrl,
+                    const plat::CtrlId* order, int count) {
+  constexpr int kTab = 0x09;
+  if (virtualKey != kTab || ctrl || count < 1) return false;
+  // The place of the focused field; a radio button stands where its group's first one does.
+  auto placeOf = [&](plat::CtrlId id) {
+    for (int i = 0; i < count; ++i) {
+      if (order[i] == id) return i;
+      plat::Control* c = dlg.Find(order[i]);
+      if (c && c->kind() == plat::CtrlKind::RadioButton) {
+        for (plat::Control* r : dlg.RadioGroup(order[i]))
+          if (r->id() == id) return i;
+      }
+    }
+    return -1;
+  };
+  const int at = placeOf(focus);
+  if (at < 0) return false;
+  for (int step = 1; step < count; ++step) {
+    int i = (at + (shift ? count - step : step)) % count;
+    plat::Control* c = dlg.Find(order[i]);
+    if (!c || !c->enabled() || !c->visible()) continue;
+    plat::CtrlId to = order[i];
+    if (c->kind() == plat::CtrlKind::RadioButton) {
+      for (plat::Control* r : dlg.RadioGroup(order[i]))
+        if (r->check()) to = r->id();
+    }
+    dlg.SetFocusTo(to);
+    return true;
+  }
+  return false;
+}
+
 void InstallDialogCheckMessages() {
   plat::SetInvalidInputReporter([](uint32_t textId) { ShowWarning(msg::E200, textId); });
-  // The explanation's "%s" names the offending part of the input, as typed (UTF-8).
+  // The explanation's "%s" names the offending part of the input, as typed (UTF-8), or the field
+  // (a number field's label); an explanation without one is shown as it stands.
   plat::SetInvalidInputDetailReporter([](uint32_t textId, std::string_view detail) {
     std::string text = plat::ToUtf8(qxres::LoadString(textId));
-    if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
+    size_t at = text.find("%s");
+    if (at == std::string::npos) {
+      ShowWarning(msg::E200, textId);
+      return;
+    }
+    text.replace(at, 2, detail);
     ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(msg::E200)).c_str(), nullptr, text.c_str());
   });
 }

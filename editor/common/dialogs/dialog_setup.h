@@ -37,5 +37,13 @@ uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs);
 void SetTabStopsTwips(plat::Control& text, int twips);
 void SetTabStopsEvery(plat::Control& text, int dialogUnits);
 
+// Tab and Shift+Tab along a dialog's fields in the order given, from one field to the next, so
+// that the small buttons beside them (a "Set" button, a combo's drop-down arrow) are passed over;
+// a radio group's first button stands for the group and Tab lands on its checked button. True
+// when the key moved the focus (the focus was on one of the fields and the next one is enabled
+// and shown); false leaves the key to the window.
+bool TabAlongFields(plat::Window& dlg, plat::CtrlId focus, int virtualKey, bool shift, bool ctrl,
+                    const plat::CtrlId* order, int count);
+
 // Makes a failed dialog check show the pair "E200: Invalid input value." and the field's text.
 void InstallDialogCheckMessages();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kBitmapExists = 23320, kTextExists = 23321, kBitmapsOverwritten = 23322;
+constexpr uint32_t kBitmapExists = msg::SpecifiedBitmapFileHasAlready, kTextExists = msg::SpecifiedTextureHasAlreadyExisted, kBitmapsOverwritten = msg::SpecifiedBitmapFileOverwritten;
 
 }  // namespace
 

@@ -55,12 +55,13 @@ class FileClasses : public ::testing::Test {
   plat::ScopedMessageBoxBackend use{boxes};
 };
 
+// An open that fails names the file and the system's reason.
 TEST_F(FileClasses, OpenFailureIsReportedUnlessQuiet) {
   CQxFile f;
   EXPECT_EQ(f.Open(dir + "missing.PAD", CQxFile::modeRead), 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.last().box.text,
-            "E002: File cannot be opened\n\nFile:" + dir + "missing.PAD\n\n" + kExplanation);
+            "E002: File cannot be opened\n\nFile:" + dir + "missing.PAD\nNo such file or directory\n\n" + kExplanation);
   EXPECT_EQ(boxes.last().box.icon, plat::BoxIcon::Exclamation);
   EXPECT_EQ(f.IsOpen(), 0u);
   // Length of a file that never opened: -1 with E003.
@@ -71,6 +72,13 @@ TEST_F(FileClasses, OpenFailureIsReportedUnlessQuiet) {
   EXPECT_EQ(quiet.Open(dir + "missing.PAD", CQxFile::modeRead), 0);
   EXPECT_EQ(quiet.GetLength(), -1);
   EXPECT_EQ(boxes.shown().size(), 2u);
+
+  // A file that cannot be made names the system's reason too.
+  const std::string tooLong = dir + std::string(300, 'P') + ".LST";
+  EXPECT_EQ(f.Open(tooLong, CQxFile::modeCreate | CQxFile::modeWrite), 0);
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  EXPECT_NE(boxes.last().box.text.find("File name too long"), std::string::npos) << boxes.last().box.text;
+  EXPECT_NE(boxes.last().box.text.find(tooLong), std::string::npos);
 }
 
 TEST_F(FileClasses, WriteSeekReadRoundTrip) {

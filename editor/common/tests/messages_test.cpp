@@ -107,7 +107,7 @@ TEST_F(Messages, QuestionsAndInfoGiveThePressedButton) {
   }
   boxes.Clear();
   boxes.QueueAnswer(plat::kIdYes);
-  EXPECT_EQ(AskYesNo(19980), plat::kIdYes);
+  EXPECT_EQ(AskYesNo(msg::NameInvalid), plat::kIdYes);
   EXPECT_EQ(boxes.last().box.text, "Name invalid.");
 }
 
@@ -128,9 +128,9 @@ TEST_F(Messages, LackOfMemoryShowsSystemDownAndGivesZero) {
       [] { return ShowWarning(msg::E003, msg::WhyFile); },
       [] { return ShowWarningIdsWithText(msg::E003, "x", 0); },
       [] { return ShowFileError(msg::E002, "/p", msg::WhyFile); },
-      [] { return AskYesNo(19980); },
-      [] { return AskOkCancel(19980); },
-      [] { return AskYesNoCancel(19980); },
+      [] { return AskYesNo(msg::NameInvalid); },
+      [] { return AskOkCancel(msg::NameInvalid); },
+      [] { return AskYesNoCancel(msg::NameInvalid); },
   };
   for (auto report : reports) {
     boxes.Clear();
@@ -143,7 +143,7 @@ TEST_F(Messages, LackOfMemoryShowsSystemDownAndGivesZero) {
   // The text routines and the information box itself give 0 with no further box.
   boxes.Clear();
   boxes.QueueOutOfMemory();
-  EXPECT_EQ(ShowInfo(17928), 0);
+  EXPECT_EQ(ShowInfo(msg::SystemDownStopAndExit), 0);
   boxes.QueueOutOfMemory();
   EXPECT_EQ(ShowWarningTexts("a", nullptr, nullptr), 0);
   EXPECT_TRUE(boxes.shown().empty());

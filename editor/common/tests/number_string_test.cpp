@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/res/message_ids.h"
 #include "platform/base/keys.h"
 #include "platform/ui/message_box.h"
 
@@ -148,6 +149,8 @@ TEST(Names, BaseTitleAndShortNames) {
       {"\x95\x5C\x8E\xA6", true, true, true},  // two kanji, one with a backslash trail byte
       {"ABCDEFG\x95", false, false, false},    // half of a double-byte character
       {"\xB1\xB2", true, true, true},          // half-width katakana
+      {"A/B", true, false, false},             // a record's name may hold a slash; a file's not
+      {"/", true, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsValidBaseName(c.name), c.base) << c.name;
@@ -225,7 +228,7 @@ TEST(Texts, TwoStateTextsAndStringLists) {
   EXPECT_STREQ(GetBoolText(1, 0), "Off");
   EXPECT_STREQ(GetBoolText(7, 0), "???");
   Strings list = {"old"};
-  EXPECT_EQ(LoadStringList(list, 20060, 20061, 0, 20062), 1);
+  EXPECT_EQ(LoadStringList(list, msg::On, msg::Off, 0, msg::True), 1);
   EXPECT_EQ(list, (Strings{"On", "Off"}));
 }
 

@@ -9,7 +9,10 @@
 class HeadlessTest : public ::testing::Test {
  protected:
   HeadlessTest() { InstallDialogCheckMessages(); }
-  ~HeadlessTest() override { plat::SetInvalidInputReporter(nullptr); }
+  ~HeadlessTest() override {
+    plat::SetInvalidInputReporter(nullptr);
+    plat::SetInvalidInputDetailReporter(nullptr);
+  }
   plat::HeadlessUi ui;
   plat::ScopedUiBackend use{ui};
 };

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/build_records.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/build_records.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/doc/tests/doc_fixture.h"
 #include "editor/project/transfer/download_build.h"
 #include "platform/base/path.h"

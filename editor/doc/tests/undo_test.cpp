@@ -253,7 +253,7 @@ TEST_F(UndoRedo, PayloadTagsAreChecked) {
       {kUndoExpandBackground, kPayloadTexture, kPayloadCopies, 0, false, true},
       {kUndoMove, kPayloadIndexes, kPayloadIndexes, 0, false, false},
       {0, kPayloadIndexes, 0, 0, false, false},                          // no kind
-      {kUndoExpandBackground + 1, kPayloadIndexes, 0, 0, false, false},  // past the last kind
+      {kUndoLastKind + 1, kPayloadIndexes, 0, 0, false, false},  // past the last kind
       {kUndoDrawingAttributes, 0, 0, 0, false, false},
   };
   auto make = [](uint32_t tag) { return tag ? std::make_unique<UndoPayload>(tag) : nullptr; };
@@ -352,7 +352,7 @@ TEST_F(UndoRedo, EveryKindNamesItsAreas) {
     EXPECT_EQ(row->redrawsWholeScreen, c.kind == kUndoExpandBackground) << c.kind;
   }
   EXPECT_EQ(UndoKindRowOf(0), nullptr);
-  EXPECT_EQ(UndoKindRowOf(kUndoExpandBackground + 1), nullptr);
+  EXPECT_EQ(UndoKindRowOf(kUndoLastKind + 1), nullptr);
 }
 
 // A refused entry shows E210, empties the undo stack (showing E210 again) and leaves the

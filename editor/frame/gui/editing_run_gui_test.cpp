@@ -134,10 +134,17 @@ class EditingRunGui : public ::testing::Test {
     ASSERT_TRUE(ui.SendMouse(View(), m, At(x, y), flags));
     plat::PumpWxEvents(1);
   }
-  // Waits out the view's click timer (a real timer here).
+  // Handles events until the view's click timer (a real timer here) has run out, as the view
+  // itself says (at most 5 s).
   void Later() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    plat::PumpWxEvents(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    plat::PumpWxEvents(1);
+    while (View().clickTimerRunning() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      plat::PumpWxEvents(1);
+    }
+    EXPECT_FALSE(View().clickTimerRunning()) << "the view's click timer still runs after 5 s";
+    plat::PumpWxEvents(1);
   }
   void Click(int x, int y, uint32_t mods = 0) {
     Mouse(MouseMsg::Move, x, y, mods);

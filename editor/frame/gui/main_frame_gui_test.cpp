@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <thread>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
 #include "platform/base/ini.h"
+#include "platform/wx/end_of_session.h"
 #include "platform/wx/tests/gui_support.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
@@ -65,6 +68,95 @@ TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   EXPECT_FALSE(frame.created());
   EXPECT_EQ(plat::GetProfileInt(dir + "QX.INI", "QxBars-Summary", "Bars", 0), 6);
   EXPECT_EQ(plat::GetProfileInt(dir + "QX.INI", "QxBars-Bar4", "Visible", 1), 0);  // the reference bar
+}
+
+// The main window opens at the size the settings keep, and keeps the user's size on the way
+// out.
+TEST_F(MainFrameGui, OpensAtTheKeptSizeAndSavesIt) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  InstallEditorResources();
+  ASSERT_TRUE(plat::WriteProfileString(dir + "QX.INI", "QxApp", "MainFrame", "0, 100, 100, 800, 600"));
+  CQxApp app(dir + "QX");
+  ASSERT_EQ(StartEditor(app, ui), 1);
+  auto& frame = *static_cast<CMainFrame*>(app.frame());
+  for (int i = 0; i < 40 && frame.windowRect().Width() != 800; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plat::PumpWxEvents(5);
+  }
+  plat::PumpWxEvents(20);
+  EXPECT_EQ(frame.windowRect().Width(), 800);
+  EXPECT_EQ(frame.windowRect().Height(), 600);
+  frame.UserClose();
+  plat::PumpWxEvents(5);
+  // The place is the window manager's to keep here (the day test sees it in the program's own
+  // run); the size is the one kept.
+  const std::string kept = plat::GetProfileString(dir + "QX.INI", "QxApp", "MainFrame", "", 64);
+  EXPECT_EQ(kept.substr(kept.size() - 10), ", 800, 600") << kept;
+}
+
+// The status bar's clock goes on while a dialog or a box of the editor has the keyboard.
+TEST_F(MainFrameGui, ClockTicksWhileABoxIsOpen) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  InstallEditorResources();
+  CQxApp app(dir + "QX");
+  ASSERT_EQ(StartEditor(app, ui), 1);
+  auto& frame = *static_cast<CMainFrame*>(app.frame());
+  plat::PumpWxEvents(20);
+  // A dialog that, once it has the keyboard, empties the clock and looks at it 2.5 s later.
+  class Watch : public CDlgVersion {
+   public:
+    Watch(CMainFrame& f) : CDlgVersion(1, &f), frame_(f) {}
+    bool OnInitDialog() override {
+      SetTimer(7, 250);
+      return CDlgVersion::OnInitDialog();
+    }
+    void OnTimer(uint32_t id) override {
+      if (id != 7) return CDlgVersion::OnTimer(id);
+      if (++ticks_ == 2) frame_.SetPaneText(CMainFrame::kClockPane, "");
+      if (ticks_ == 12) {
+        seen = frame_.PaneText(CMainFrame::kClockPane);
+        KillTimer(7);
+        EndDialog(plat::kIdOk);
+      }
+    }
+    std::string seen = "(not looked at)";
+
+   private:
+    CMainFrame& frame_;
+    int ticks_ = 0;
+  } watch(frame);
+  watch.DoModal();
+  EXPECT_FALSE(watch.seen.empty()) << "the clock stood still under the dialog";
+  EXPECT_NE(watch.seen, "(not looked at)");
+  frame.UserClose();
+  plat::PumpWxEvents(5);
+}
+
+// SIGTERM, as the desktop sends it when the session ends, ends the editor as the end of a session
+// does: the library changes not yet saved with the project are saved, then the window goes.
+TEST_F(MainFrameGui, TerminateSignalSavesTheLibraryAndEndsTheEditor) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  InstallEditorResources();
+  CQxApp app(dir + "QX");
+  ASSERT_EQ(StartEditor(app, ui), 1);
+  auto& frame = *static_cast<CMainFrame*>(app.frame());
+  plat::PumpWxEvents(10);
+  const std::string plb = app.project.LibraryFilePath();
+  ASSERT_TRUE(std::filesystem::remove(plb)) << plb;
+  app.project.library.SetChanged(true);
+  plat::WatchEndOfSession([&frame](bool modalOpen) { return frame.EndSession(modalOpen); });
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  for (int i = 0; i < 60 && frame.created(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plat::PumpWxEvents(5);
+  }
+  plat::WatchEndOfSession({});
+  EXPECT_FALSE(frame.created());
+  EXPECT_TRUE(std::filesystem::exists(plb));
+  EXPECT_FALSE(app.project.library.IsChanged());
 }
 
 TEST_F(MainFrameGui, AppDialogs) {

@@ -124,6 +124,83 @@ TEST_F(AppWiringTest, WindowCommandsAreGrayedWithNoWindowOpen) {
   for (plat::CtrlId id : {kSave, kClose, kPrint, kPrintMember}) EXPECT_TRUE(grayed(Frame(*app), id)) << id;
 }
 
+// Tool > Option "Name automatically" is read when a part is placed: a change reaches the screen
+// windows already open.
+TEST_F(AppWiringTest, NamingOptionReachesTheWindowsAlreadyOpen) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+  ASSERT_NE(wiring.ActiveView(), nullptr);
+  constexpr uint32_t kRoundSwitches = 11000000;  // RSW1's class in the sample
+  std::vector<std::string> names;
+  // Each placement browses the library and shows the part's properties (a script for each run).
+  for (int run = 0; run < 2; ++run) {
+    ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
+      d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(0, kRoundSwitches).item);
+      d.UserClick(ctl::LibrarySelect::Small1);
+    });
+    ui.OnModal(ctl::dlg::PropertyArrangementParts, [&](plat::Dialog& d) {
+      names.push_back(d.Item(ctl::PropertyArrangementParts::Name).text());
+      d.UserClick(plat::kIdCancel);
+    });
+  }
+  ui.OnModal(ctl::dlg::Options, [&](plat::Dialog& d) {
+    ASSERT_EQ(d.Item(ctl::Options::AutoName).check(), 1);
+    d.UserClick(ctl::Options::AutoName);
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Frame(*app).RunCommand(cmd::PartsSwitch));
+  ASSERT_TRUE(Frame(*app).RunCommand(cmd::Option));
+  ASSERT_EQ(app->settings.AutoName, 0);
+  ASSERT_TRUE(Frame(*app).RunCommand(cmd::PartsSwitch));
+  ASSERT_EQ(names.size(), 2u) << (Headlines().empty() ? "" : Headlines().back());
+  EXPECT_EQ(names[0].substr(0, 1), "B");
+  EXPECT_EQ(names[1], "");
+}
+
+// The system folder's icons reach the library dialogs: the class tree, the icon of a class and
+// the icon picker in both sizes.
+TEST_F(AppWiringTest, LibraryDialogsShowTheSystemFolderIcons) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app), 1);
+  const size_t icons = app->smallIcons.images.size();
+  ASSERT_GE(icons, 13u);  // the sample's: every number the library gives by itself (12, a group) and more
+  ASSERT_EQ(app->bigIcons.images.size(), icons);
+  const plat::ImageList *tree = nullptr, *field = nullptr, *pickerSmall = nullptr, *pickerBig = nullptr;
+  int rows = -1, fieldImage = -1;
+  ui.OnModal(ctl::dlg::LibraryMaintenance, [&](plat::Dialog& d) {
+    tree = d.Item(ctl::LibraryMaintenance::ClassTree).imageList(false);
+    d.UserSelectItem(ctl::LibraryMaintenance::ClassTree, GetLibraryEnvironment().Memory(0, 10000000).item);
+    d.UserClick(ctl::LibraryMaintenance::ChangeClass);
+    d.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(ctl::dlg::IconComment, [&](plat::Dialog& d) {
+    field = d.Item(ctl::IconComment::Icon).imageList(false);
+    d.UserClick(ctl::IconComment::ChooseIcon);
+    fieldImage = d.Item(ctl::IconComment::Icon).rows().at(0).image;
+    d.UserClick(plat::kIdCancel);
+  });
+  ui.OnModal(ctl::dlg::SelectIcon, [&](plat::Dialog& d) {
+    plat::Control& list = d.Item(ctl::SelectIcon::Icons);
+    rows = list.rowCount();
+    pickerSmall = list.imageList(false);
+    d.UserClick(ctl::SelectIcon::BigIcons);
+    pickerBig = list.imageList(false);
+    d.UserSelect(ctl::SelectIcon::Icons, 9);
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Frame(*app).RunCommand(cmd::PartMaintenance));
+  EXPECT_EQ(tree, &app->smallIcons);
+  EXPECT_EQ(field, &app->smallIcons);
+  EXPECT_EQ(rows, int(icons));
+  EXPECT_EQ(pickerSmall, &app->smallIcons);
+  EXPECT_EQ(pickerBig, &app->bigIcons);
+  EXPECT_EQ(fieldImage, 9);
+}
+
 TEST_F(AppWiringTest, MissingScreenOpensNothingAndSaysSo) {
   auto app = MakeApp();
   AppWiring wiring(*app);

@@ -49,6 +49,8 @@ enum : plat::CtrlId {
   kCmdTexture = cmd::DrawTexture,
   kCmdAddBitmapFile = cmd::AddBitmapFile,
   kCmdSwitch = cmd::CreateSwitch,
+  kCmdCharacterIndicator = cmd::CreateCharacter,
+  kCmdSlider = cmd::CreateSlider,
 };
 
 constexpr uint32_t kRoundSwitchClass = 11000000;  // "Round switches", below "Switches"
@@ -83,6 +85,15 @@ class EditingRun : public EditingRunFixture {
     Click(x, y);
     View().UserMouse(MouseMsg::LButtonDblClk, At(x, y), plat::mk::kLButton);
     Release(x, y);
+  }
+  // The two presses of a placement at one dot: the first shows the control's frame there, the
+  // second places it.
+  void PlaceAt(int x, int y) {
+    for (int i = 0; i < 2; ++i) {
+      Move(x, y);
+      Press(x, y);
+      Release(x, y);
+    }
   }
   // A drag with the button held, in a few steps.
   void Drag(int x0, int y0, int x1, int y1) {
@@ -540,12 +551,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   Command(kCmdSwitch);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   ASSERT_EQ(View().editState(), kEditPlaceWaiting);
-  Move(40, 40);
-  Press(40, 40);
-  Release(40, 40);
-  Move(40, 40);
-  Press(40, 40);
-  Release(40, 40);
+  PlaceAt(40, 40);
   ASSERT_EQ(Doc().content.controls.count, 1);
 
   // Screen/Save: the class tree offers "Switches".
@@ -614,6 +620,69 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
   EXPECT_TRUE(fs::exists(dir + "SAMPLE3/OBJ/SAMPLE3.YP3"));
+}
+
+// A character indicator that operates on its devices names its first text by a registration
+// number the project's panel allows: up to 1024 on a first-generation panel, else up to 10240.
+TEST_F(EditingRun, CharacterIndicatorTakesTheTextNumbersOfTheProjectsPanel) {
+  namespace oper = ctl::CharacterIndicatorOperationParameter;
+  const struct {
+    const char* project;
+    const char* head;
+    bool taken;
+  } cases[] = {{"SAMPLE", "1", true},     {"SAMPLE", "9999", true},  {"SAMPLE", "0", false},
+               {"SAMPLE3", "1024", true}, {"SAMPLE3", "1025", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.project) + " head " + c.head);
+    ASSERT_NO_FATAL_FAILURE(StartOn(c.project, "MAIN"));
+    Command(kCmdNewLibraryPart);
+    ASSERT_EQ(Doc().kind, kDocLibraryPart);
+    const size_t boxes = ui.boxes.shown().size();
+    bool stayed = false;
+    ui.OnModal(0, [&](plat::Dialog& d) {
+      auto& sheet = static_cast<plat::PropertySheet&>(d);
+      ASSERT_TRUE(sheet.SetActivePage(2));
+      sheet.page(2).UserClick(oper::Enable);
+      sheet.page(2).UserSetText(oper::DeviceEdit, "D0100");
+      sheet.page(2).UserSetText(oper::HeadText, c.head);
+      sheet.UserClick(plat::kIdOk);
+      stayed = sheet.IsOpen();
+      if (stayed) sheet.UserClick(plat::kIdCancel);
+    });
+    Command(kCmdCharacterIndicator);
+    EXPECT_EQ(stayed, !c.taken);
+    if (c.taken) {
+      EXPECT_EQ(ui.boxes.shown().size(), boxes) << Boxes();
+      EXPECT_EQ(View().editState(), kEditPlaceWaiting);
+    } else {
+      ASSERT_EQ(ui.boxes.shown().size(), boxes + 1) << Boxes();
+      EXPECT_NE(ui.boxes.shown().back().box.text.find("registration No is outside."), std::string::npos);
+    }
+  }
+}
+
+// A slider keeps the size of its pointer texture, read from the header of the texture's file in
+// the project's library, so that the panel can move the pointer along its line.
+TEST_F(EditingRun, SliderKeepsTheSizeOfItsPointerTexture) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(ReadDataFileSize(width, height, dir + "LIB/TEX/BRICK.TEX"));
+  ASSERT_GT(width, 0u);
+  Command(kCmdNewLibraryPart);
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  ui.OnModal(0, [](plat::Dialog& d) {
+    auto& sheet = static_cast<plat::PropertySheet&>(d);
+    sheet.page(0).UserSetText(ctl::SliderAttribute::PointerTexture, "BRICK");
+    sheet.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSlider);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
+  PlaceAt(40, 40);
+  ASSERT_EQ(Doc().content.controls.count, 1);
+  const RecordView slider(Doc().content.controls.slots[0].record);
+  EXPECT_EQ(RecText(slider, slider_rec::kPointer, slider_rec::kPointerNameSize), "BRICK");
+  EXPECT_EQ(RecPt(slider, slider_rec::kPointerSize), (Point16{int16_t(width), int16_t(height)}));
 }
 
 }  // namespace

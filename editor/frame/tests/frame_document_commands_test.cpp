@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/frame/tests/frame_fixture.h"
@@ -85,6 +85,56 @@ TEST_F(FrameCommands, ScreenCommandsFollowTheDocumentKind) {
   EXPECT_FALSE(Enabled(cmd::ExpandPartBackground)) << "a screen has no part background";
   EXPECT_FALSE(Enabled(cmd::AddPartsToLibrary)) << "no part selected";
   EXPECT_TRUE(Enabled(cmd::EditOperationParams)) << "a screen has operation parameters";
+}
+
+// The menu bar's Edit menu offers the arrangement commands of the view's context menu, each
+// enabled by the view as its context menu entry is.
+TEST_F(FrameCommands, EditMenuHoldsTheArrangementCommands) {
+  OpenMain();
+  const std::vector<plat::MenuItem>& bar = Main().menu();
+  int edit = -1;
+  for (int i = 0; i < int(bar.size()); ++i)
+    if (bar[size_t(i)].text == "Edit(&E)") edit = i;
+  ASSERT_GE(edit, 0);
+  auto labels = [](const plat::MenuItem& popup) {
+    std::vector<std::string> out;
+    for (const plat::MenuItem& item : popup.items) out.push_back(item.separator ? "-" : item.text);
+    return out;
+  };
+  const plat::MenuItem shown = Main().OpenedPopup(edit);
+  EXPECT_EQ(labels(shown), (std::vector<std::string>{
+                               "Undo(&U)\tCtrl+Z", "Redo(&W)\tCtrl+Y", "-", "Cut(&T)\tCtrl+X", "Copy(&C)\tCtrl+C",
+                               "Paste(&P)\tCtrl+V", "Delete(&D)\tDel", "Select all(&A)\tCtrl+A", "Refresh(&R)",
+                               "Corner(&Z)", "-", "Change attribute or property(&E)...\tAlt+Enter",
+                               "Edit contents of parts(&H)", "Change order(&O)", "Rotate or mirror(&M)",
+                               "Group parts(&G)", "Texture expansion(&S)", "-", "Edit screen program(&B)",
+                               "Edit Operation parameter(&V)..."}));
+  ASSERT_EQ(shown.items.size(), 20u);
+  EXPECT_EQ(labels(shown.items[13]), (std::vector<std::string>{"Move to front(&F)", "Move to back(&B)"}));
+  EXPECT_EQ(labels(shown.items[14]),
+            (std::vector<std::string>{"Rotate 90 deg(&A)", "Rotate 180 deg(&B)", "Rotate 270 deg(&C)", "-",
+                                      "Horizontal mirror(&X)", "Vertical mirror(&Y)"}));
+  EXPECT_EQ(labels(shown.items[15]), (std::vector<std::string>{"Group parts(&G)...", "Release parts group(&U)"}));
+  const plat::CtrlId arranging[] = {cmd::MoveToFront, cmd::MoveToBack, cmd::Rotate90, cmd::Rotate180, cmd::Rotate270,
+                                    cmd::MirrorHorizontal, cmd::MirrorVertical, cmd::EditCorner, cmd::GroupParts};
+  View().ClearAllMarks();
+  for (plat::CtrlId id : arranging) {
+    ASSERT_TRUE(MenuEntry(id)) << id;
+    EXPECT_TRUE(MenuEntry(id)->grayed) << id << " with nothing selected";
+  }
+  EXPECT_FALSE(MenuEntry(cmd::Refresh)->grayed);
+  // A continuous line comes to the front, turns and takes point handles.
+  DrawingTable& t = Doc().content.drawings;
+  ASSERT_GE(AppendDrawing(t, fixtures::Polyline({{10, 10}, {60, 10}, {60, 40}})), 0);
+  View().SelectDrawing(t.count - 1, kSlotSelectedBox);
+  for (plat::CtrlId id : {cmd::MoveToFront, cmd::MoveToBack, cmd::Rotate90, cmd::MirrorVertical, cmd::EditCorner})
+    EXPECT_FALSE(MenuEntry(id)->grayed) << id;
+  Rect16 before{}, after{};
+  GetDrawingBounds(t.slots[size_t(t.count - 1)], before);
+  ASSERT_TRUE(Main().RunCommand(cmd::Rotate90));
+  GetDrawingBounds(t.slots[size_t(t.count - 1)], after);
+  EXPECT_EQ(after.br.x - after.tl.x, before.br.y - before.tl.y) << "turned a quarter";
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
 }
 
 TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {

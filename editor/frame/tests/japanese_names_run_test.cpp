@@ -256,7 +256,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
       RunCommand("XDG_RUNTIME_DIR='" + dir + "run' '" + QX_BINARY_DIR "/listprint/lumisto' --no-window -d '" + pdfs +
                  "' '" + log + "$PRN$LIS.TXT' 2>&1");
   EXPECT_EQ(printed.status, 0) << printed.output;
-  EXPECT_TRUE(fs::is_regular_file(pdfs + shown + ".pdf")) << printed.output;
+  EXPECT_TRUE(fs::is_regular_file(pdfs + shown + ".TXT.pdf")) << printed.output;
 
   TearDown();
   EXPECT_EQ(errors.Stop(), "");

@@ -4,12 +4,16 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/ini.h"
+#include "platform/ui/view.h"
 
 namespace {
 
@@ -158,6 +162,89 @@ TEST_F(MainFrame, EditorRefusingToCloseKeepsSettingsUnsavedAndTheLoaderRunning) 
   EXPECT_NE(Get("QX.INI").find("Snap=41"), std::string::npos);
   EXPECT_FALSE(app->loaderHeld());
   EXPECT_EQ(e.closeRequests, 2);
+}
+
+// The caption names the open project, then the active window after the frame's own title (a
+// blank): " - MAIN", or " - [MAIN]" while the window fills the work space. The frame updates it
+// in its idle pass.
+TEST_F(MainFrame, CaptionNamesTheActiveWindowAfterTheProject) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  EXPECT_EQ(f.caption(), "SAMPLE ");
+  FakeEditor& e = Open(f, 1, "MAIN");
+  f.UpdateToolBars();
+  EXPECT_EQ(f.caption(), "SAMPLE  - MAIN");
+  f.workSpace()->Maximize(e);
+  f.UpdateToolBars();
+  EXPECT_EQ(f.caption(), "SAMPLE  - [MAIN]");
+  e.DestroyWindow();
+  f.UpdateToolBars();
+  EXPECT_EQ(f.caption(), "SAMPLE ");
+}
+
+// Shift+Win+K three times in a row shows the probe of the child windows; a command between the
+// presses starts the count again.
+TEST_F(MainFrame, DiagnosticKeyThreeTimesShowsTheProbe) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  FakeEditor& hidden = Open(f, 3, "TILE");
+  f.workSpace()->Show(hidden, false);
+  FakeEditor& screen = Open(f, 1, "MAIN");
+  FakeEditor& part = Open(f, 2, "PUMP");
+  part.doc.owner = &screen.doc;
+  auto press = [&] { return f.UserFrameKey('K', true, false, false); };
+  EXPECT_FALSE(press()) << "K without the Windows key is an ordinary key";
+  ui.SetKeyHeld(plat::vk::kLWin, true);
+  EXPECT_TRUE(press());
+  EXPECT_TRUE(press());
+  f.RunCommand(cmd::Refresh);
+  EXPECT_TRUE(press());
+  EXPECT_TRUE(press());
+  EXPECT_TRUE(ui.boxes.shown().empty());
+  EXPECT_TRUE(press());
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  std::vector<std::string> order;
+  for (plat::ChildFrame* c : f.workSpace()->zOrder()) order.push_back(c->caption());
+  ASSERT_EQ(order, (std::vector<std::string>{"PUMP", "MAIN", "TILE"}));
+  EXPECT_EQ(ui.boxes.shown()[0].box.text,
+            "*Debug probe*\n"
+            "WindowType 1PAD, 2APT, 3TEX, 4PROG\n"
+            "No.0:type2, namePUMP, parentTrue\n"
+            "No.1:type1, nameMAIN, parentFalse\n"
+            "3 windows in client.\n");
+  ui.SetKeyHeld(plat::vk::kLWin, false);
+}
+
+// The end of the desktop's session saves the settings and the project with its library; under
+// an open dialog at once, the windows going once it has closed.
+TEST_F(MainFrame, EndOfSessionSavesTheProjectWithItsLibrary) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  const std::string plb = app->project.LibraryFilePath();
+  ASSERT_FALSE(plb.empty());
+  ASSERT_TRUE(std::filesystem::exists(plb));
+  std::filesystem::remove(plb);
+  app->project.library.SetChanged(true);
+  app->settings.Snap = 41;
+  EXPECT_FALSE(f.EndSession(true));
+  EXPECT_TRUE(f.created());
+  EXPECT_TRUE(std::filesystem::exists(plb)) << "the library was saved under the dialog";
+  EXPECT_NE(Get("QX.INI").find("Snap=41"), std::string::npos);
+  // An editor holding changes may refuse: the editor stays, and its later close saves again.
+  FakeEditor& e = Open(f, 1, "MAIN");
+  e.modified = true;
+  e.refuse = true;
+  app->settings.Snap = 42;
+  EXPECT_TRUE(f.EndSession(false));
+  EXPECT_TRUE(f.created());
+  EXPECT_EQ(e.closeRequests, 1);
+  e.refuse = false;
+  EXPECT_TRUE(f.EndSession(false));
+  EXPECT_FALSE(f.created());
+  EXPECT_NE(Get("QX.INI").find("Snap=42"), std::string::npos);
 }
 
 TEST_F(MainFrame, EditingWindowServices) {

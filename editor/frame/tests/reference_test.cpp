@@ -1,12 +1,13 @@
 // The reference bar's information views and the reference window.
 #include <gtest/gtest.h>
 
-#include "editor/app/memory_report.h"
+#include "editor/project/data/memory_report.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/res/command_ids.h"
 #include "platform/ui/view.h"
 #include "model/drawing_record.h"
+#include "platform/base/tests/working_folder.h"
 
 namespace {
 
@@ -197,8 +198,31 @@ TEST_F(Reference, ClosingTheProjectClearsTheView) {
   EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "");
   ASSERT_NE(f.referenceWindow(), nullptr);
   EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "");
+  // Update then shows the view's own text for no build files.
   bar.UserClick(ctl::ReferenceBarPane::Update);
-  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "");
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "No error.");
+}
+
+// Without a project the views still answer: the list views and the text list say what is
+// missing, the file views give their texts for a missing file (none is looked for).
+TEST_F(Reference, ViewsWithoutAProjectShowTheirTexts) {
+  Remove("QX.INI");
+  std::ofstream(dir + "COMPILE.ERR", std::ios::binary) << "not this project's\r\n";
+  WorkingFolder cwd(dir);
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  ASSERT_FALSE(app->HasProject());
+  CReferenceBar& bar = Frame(*app).referenceBar();
+  const std::pair<int, const char*> cases[] = {{kViewListBrowse, "No windows."},
+                                               {kViewControlsAndParts, "No windows."},
+                                               {kViewTextList, "No project."},
+                                               {kViewCompileErrors, "No error."},
+                                               {kViewMemory, "No information file."},
+                                               {kViewDeviceErrors, "No information file."}};
+  for (const auto& [view, text] : cases) {
+    bar.UserSelect(ctl::ReferenceBarPane::Views, view);
+    EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), text) << view;
+  }
 }
 
 TEST_F(Reference, NarrowBarKeepsItsLayout) {

@@ -1,6 +1,8 @@
 // Start-up in its order: which failures end it, which let it go on, and the message of each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/app/splash.h"
 #include "editor/frame/tests/frame_fixture.h"
 
@@ -88,18 +90,79 @@ TEST_F(StartUp, FailedLibraryMergeEndsStartUp) {
   EXPECT_EQ(Headlines(), std::vector<std::string>{kE014});
 }
 
-TEST_F(StartUp, IconBitmaps) {
+// A 24-bit bitmap file of w x h whose dot (x, y) has the colour pick(x, y).
+template <typename Pick>
+std::string BitmapFile24(int w, int h, Pick pick) {
+  const int stride = (w * 3 + 3) / 4 * 4, size = 54 + stride * h;
+  std::string f(size_t(size), '\0');
+  auto put = [&](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[size_t(at + i)] = char(v >> (8 * i));
+  };
+  f[0] = 'B', f[1] = 'M';
+  put(2, uint32_t(size), 4), put(10, 54, 4), put(14, 40, 4), put(18, uint32_t(w), 4), put(22, uint32_t(h), 4);
+  put(26, 1, 2), put(28, 24, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const plat::ColorRef c = pick(x, y);
+      const int at = 54 + (h - 1 - y) * stride + x * 3;  // bottom row first, blue green red
+      put(at, plat::BlueOf(c), 1), put(at + 1, plat::GreenOf(c), 1), put(at + 2, plat::RedOf(c), 1);
+    }
+  return f;
+}
+
+// The icon files hold their icons side by side: a file of three 16-dot icons gives three images,
+// the series stops at the first missing file, and a file that is no bitmap ends start-up.
+TEST_F(StartUp, IconFilesAreCutIntoIcons) {
+  for (const char* f : {"ICON000S.BMP", "ICON016S.BMP", "ICON000L.BMP", "ICON016L.BMP"}) Remove(std::string("SYSTEM/") + f);
   {
-    // None: both lists stay empty.
     auto app = MakeApp();
     EXPECT_EQ(Start(*app), 1);
-    EXPECT_TRUE(app->smallIcons.empty());
+    EXPECT_TRUE(app->smallIcons.images.empty());
+    EXPECT_TRUE(app->bigIcons.images.empty());
+  }
+  const plat::ColorRef colours[3] = {plat::Rgb(255, 0, 0), plat::Rgb(0, 128, 0), plat::Rgb(0, 0, 255)};
+  Put("SYSTEM/ICON000S.BMP", BitmapFile24(48, 16, [&](int x, int y) { return y == 15 ? plat::kWhite : colours[x / 16]; }));
+  Put("SYSTEM/ICON032S.BMP", BitmapFile24(16, 16, [](int, int) { return plat::kBlack; }));  // after a gap
+  Put("SYSTEM/ICON000L.BMP", BitmapFile24(70, 40, [&](int x, int) { return colours[std::min(x / 32, 2)]; }));
+  {
+    auto app = MakeApp();
+    EXPECT_EQ(Start(*app), 1);
+    EXPECT_TRUE(ui.boxes.shown().empty());
+    ASSERT_EQ(app->smallIcons.images.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      const plat::Surface& icon = app->smallIcons.images[size_t(i)];
+      ASSERT_EQ(icon.width(), 16);
+      ASSERT_EQ(icon.height(), 16);
+      EXPECT_EQ(icon.Get(0, 0), colours[i]) << i;
+      EXPECT_EQ(icon.Get(15, 14), colours[i]) << i;
+      EXPECT_EQ(icon.Get(15, 15), plat::kWhite) << i;
+    }
+    // 70 dots hold two icons of 32; the rows below the 32nd are left out.
+    ASSERT_EQ(app->bigIcons.images.size(), 2u);
+    EXPECT_EQ(app->bigIcons.images[1].width(), 32);
+    EXPECT_EQ(app->bigIcons.images[1].height(), 32);
+    EXPECT_EQ(app->bigIcons.images[1].Get(31, 31), colours[1]);
   }
   ui.boxes.Clear();
   Put("SYSTEM/ICON000S.BMP", "not a bitmap");
   auto app = MakeApp();
   EXPECT_EQ(Start(*app), 0);
   EXPECT_EQ(Headlines(), std::vector<std::string>{kE104});
+}
+
+// The sample installation has icons for every number the library gives by itself: 2 and 3 for
+// screens, 4 a part, 5 a texture, 6 a bitmap, 12 a group of parts, in both sizes.
+TEST_F(StartUp, SampleHasTheLibraryIcons) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  EXPECT_GE(app->smallIcons.images.size(), 16u);
+  EXPECT_EQ(app->bigIcons.images.size(), app->smallIcons.images.size());
+  for (size_t i = 0; i < app->smallIcons.images.size(); ++i) {
+    const plat::Surface& icon = app->smallIcons.images[i];
+    // Each is a picture, not an empty square.
+    EXPECT_TRUE(std::any_of(icon.pixels().begin(), icon.pixels().end(), [](plat::ColorRef c) { return c != plat::kWhite; }))
+        << i;
+  }
 }
 
 TEST_F(StartUp, NoFrameShowsTheOutOfMemoryReport) {

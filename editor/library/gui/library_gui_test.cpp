@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/library/lib_add.h"
 #include "editor/library/lib_maintenance.h"
@@ -125,6 +125,34 @@ TEST_F(LibraryWindows, BrowseLargePreviews) {
   Shoot(d, "browse_large", [&] { d.Item(ctl::LibrarySelect::ClassTree).SelectItem(ItemOf(10200001)); });
 }
 
+// The comment field follows the pointer: over a picture it shows that member's comment, over the
+// dialog away from the pictures it empties, as the mouse moves it in the real window.
+TEST_F(LibraryWindows, BrowseCommentFollowsThePointer) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  ASSERT_TRUE(d.Create());
+  d.UserSelectItem(ctl::LibrarySelect::ClassTree, ItemOf(10000000));
+  plat::PumpWxEvents(5);
+  namespace sel = ctl::LibrarySelect;
+  ASSERT_TRUE(ui.SendMouseMove(d, sel::Small2, plat::Point{20, 20}));  // HEATER, the second by name
+  plat::PumpWxEvents(2);
+  EXPECT_EQ(d.Item(sel::Comment).text(), "Part HEATER of the demo library");
+  EXPECT_EQ(ui.NativeText(d, sel::Comment), "Part HEATER of the demo library");
+  // Between two pictures the pointer is still among them: the comment stays.
+  const plat::Size between = ui.DialogUnitsToPixels(
+      plat::Size{(d.Item(sel::Small1).pos().right + d.Item(sel::Small2).pos().left) / 2, d.Item(sel::Small1).pos().top + 4});
+  ASSERT_TRUE(ui.SendMouseMove(d, 0, plat::Point{between.cx, between.cy}));
+  EXPECT_EQ(d.Item(sel::Comment).text(), "Part HEATER of the demo library");
+  // Beside the tree, far from the pictures, it goes.
+  const plat::Size away = ui.DialogUnitsToPixels(plat::Size{d.Item(sel::Small1).pos().left - 4, 4});
+  ASSERT_TRUE(ui.SendMouseMove(d, 0, plat::Point{away.cx, away.cy}));
+  plat::PumpWxEvents(2);
+  EXPECT_EQ(d.Item(sel::Comment).text(), "");
+  EXPECT_EQ(ui.NativeText(d, sel::Comment), "");
+  d.DestroyWindow();
+}
+
 TEST_F(LibraryWindows, Maintenance) {
   CDlgLibMaintenance d(kLibraryParts);
   Shoot(d, "maintenance", [&] {
@@ -135,10 +163,16 @@ TEST_F(LibraryWindows, Maintenance) {
   });
 }
 
+// The area fields show the largest area a panel takes whole, four digits each.
 TEST_F(LibraryWindows, Register) {
-  const int16_t area[4] = {0, 0, 119, 79};
+  const int16_t area[4] = {1000, 1100, 1599, 1199};
   CDlgLibRegister d(kLibraryTextures, 10000000, "BRICK", "Red bricks", nullptr, 1, 3, area);
-  Shoot(d, "register");
+  Shoot(d, "register", [&] {
+    auto& ui = static_cast<plat::WxUi&>(plat::CurrentUi());
+    for (plat::CtrlId id : {ctl::LibraryRegister::AreaLeft, ctl::LibraryRegister::AreaTop,
+                            ctl::LibraryRegister::AreaRight, ctl::LibraryRegister::AreaBottom})
+      EXPECT_TRUE(ui.NativeTextShownWhole(d, id)) << "the area field " << id << " cuts \"" << ui.NativeText(d, id) << "\"";
+  });
 }
 
 TEST_F(LibraryWindows, RegisterParts) {

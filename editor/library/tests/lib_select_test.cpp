@@ -4,6 +4,7 @@
 #include "editor/library/tests/library_fixture.h"
 #include "editor/library/tests/display_info.h"
 #include "editor/res/control_ids.h"
+#include "platform/ui/backend.h"
 
 namespace {
 
@@ -228,6 +229,40 @@ TEST_F(SelectTest, EmptyClassKeepsEveryScrollAtZero) {
     d.UserScroll(sel::Scroll, c);
     EXPECT_EQ(d.firstIndex(), 0);
   }
+}
+
+// The comment field shows the member under the pointer; the pointer over the dialog away from
+// the pictures of the shown size empties it, between two pictures it stays.
+TEST_F(SelectTest, CommentFollowsThePointer) {
+  Members(kSwitches, 2);
+  Members(kBig, 1, "B");
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  auto px = [](int x, int y) {
+    const plat::Size s = plat::CurrentUi().DialogUnitsToPixels(plat::Size{x, y});
+    return plat::Point{s.cx, s.cy};
+  };
+  const plat::Rect small1 = d.Item(sel::Small1).pos(), small6 = d.Item(sel::Small6).pos();
+  const plat::Rect large2 = d.Item(sel::Large2).pos();
+  d.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
+  d.UserControlMouse(sel::Small2, plat::MouseAction::Move, {5, 5});
+  EXPECT_EQ(d.Item(sel::Comment).text(), "comment of M1");
+  d.UserControlMouse(0, plat::MouseAction::Move, px((small1.right + d.Item(sel::Small2).pos().left) / 2, small1.top + 2));
+  EXPECT_EQ(d.Item(sel::Comment).text(), "comment of M1");
+  d.UserControlMouse(0, plat::MouseAction::Move, px(small1.left - 2, small1.top + 2));
+  EXPECT_EQ(d.Item(sel::Comment).text(), "");
+  d.UserControlMouse(sel::Small1, plat::MouseAction::Move, {5, 5});
+  d.UserControlMouse(0, plat::MouseAction::Move, px(small6.left + 2, small6.bottom + 1));
+  EXPECT_EQ(d.Item(sel::Comment).text(), "");
+  // Two large pictures span another rectangle.
+  d.UserSelectItem(sel::ClassTree, ItemOf(kBig));
+  ASSERT_EQ(d.displayMode(), 2u);
+  d.UserControlMouse(sel::Large1, plat::MouseAction::Move, {5, 5});
+  EXPECT_EQ(d.Item(sel::Comment).text(), "comment of B0");
+  d.UserControlMouse(0, plat::MouseAction::Move, px(large2.right - 2, large2.bottom - 2));
+  EXPECT_EQ(d.Item(sel::Comment).text(), "comment of B0");
+  d.UserControlMouse(0, plat::MouseAction::Move, px(large2.right + 1, large2.bottom - 2));
+  EXPECT_EQ(d.Item(sel::Comment).text(), "");
 }
 
 TEST_F(SelectTest, ClickingAPictureChoosesItsMember) {

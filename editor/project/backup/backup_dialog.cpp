@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -21,9 +21,9 @@
 namespace {
 
 namespace bk = ctl::MakeBackupProject;
-constexpr uint32_t kPrompt = 48600, kNoFolderName = 48601, kNoFolder = 48602, kMaking = 48603, kBackupFailed = 48604,
-                   kFinished = 48605, kNoSpace = 48606, kNotBuilt = 48607, kChangeMedium = 48608, kStopped = 48609,
-                   kStopQuestion = 48610, kSelectTitle = 48611, kExit = 48612;
+constexpr uint32_t kPrompt = msg::InputFolderForExampleWhere, kNoFolderName = msg::FolderNameNotInputted, kNoFolder = msg::NoFolder, kMaking = msg::MakingBackupNow, kBackupFailed = msg::BackupFailed,
+                   kFinished = msg::BackupHasNormallyFinished, kNoSpace = msg::EmptySpaceInsufficientExchangeMedium, kNotBuilt = msg::CannotDoBeforeBuildFinished, kChangeMedium = msg::ChangeFdAndPushOk2, kStopped = msg::Stopped2,
+                   kStopQuestion = msg::DoYouWantStopBackup, kSelectTitle = msg::SelectFolder2, kExit = msg::Exit3;
 
 bool HasExtension(std::string_view name, std::string_view ext) {
   return name.size() >= ext.size() && plat::EqualsNoCase(name.substr(name.size() - ext.size()), ext);

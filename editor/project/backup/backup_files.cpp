@@ -4,9 +4,9 @@
 
 #include <unordered_map>
 
-#include "editor/app/library_index.h"
-#include "editor/app/project.h"
-#include "editor/app/registration_list.h"
+#include "editor/project/data/library_index.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr uint32_t kLibraryUpdatingFailed = 17571;
-constexpr uint32_t kProjectUpdatingFailed = 17572;
+constexpr uint32_t kLibraryUpdatingFailed = msg::ErrorLibraryUpdatingFailed;
+constexpr uint32_t kProjectUpdatingFailed = msg::ErrorProjectUpdatingFailed;
 constexpr size_t kMaxLine = 2047;
 constexpr int kMaxFields = 32;
 constexpr uint32_t kDefaultTextureClass = 10000000;

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "editor/res/message_ids.h"
 // Backups of a project: a plain folder (a medium) that holds copies of the project's files, of the
 // library textures and bitmaps the project uses, and three list files that name what was copied:
 //   "$LIS$PRO.TXT"  one project file name a line (CR LF), in copy order;
@@ -182,7 +184,7 @@ class RestoreFileSet : public CopyList {
   bool FindExternalCharacterFile(std::string& name) const;
   // Points the restored project file at the project folder (and its external characters), registers
   // the restored members in the library index and empties the output folders. On failure the
-  // message id names the reason (17572 project, 17571 library); 0 on success.
+  // message id names the reason (msg::ErrorProjectUpdatingFailed project, msg::ErrorLibraryUpdatingFailed library); 0 on success.
   bool UpdateRestoredProject(uint32_t& messageId);
 
  private:

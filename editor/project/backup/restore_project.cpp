@@ -1,8 +1,8 @@
 #include "editor/project/backup/restore_project.h"
 
-#include "editor/app/app_texts.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"
@@ -24,13 +24,13 @@ namespace {
 
 namespace rs = ctl::RestoreProjectDialog;
 constexpr uint32_t kHideReadOnly = 0x0004, kOverwritePrompt = 0x0002;
-constexpr uint32_t kNoFolderName = 48601, kNoFolder = 48602, kStopped = 48609, kExit = 48612;
-constexpr uint32_t kPressOk = 48620, kPrompt = 48621, kFilter = 48622, kNoFileName = 48623, kNoFile = 48624,
-                   kRestoring = 48625, kNoPanel = 48626, kNoLibrary = 48627, kRestoreFailed = 48628,
-                   kUserFunctionQuestion = 48629, kNextMedium = 48630, kFinished = 48631, kStopQuestion = 48632;
-constexpr uint32_t kLibraryUpdatingFailed = 17571;
-constexpr uint32_t kProjectExists = 47038;        // "Project %s already exist. overwrite ?"
-constexpr uint32_t kOverwriteOpenProject = 47039;  // "Overwrite project. ... reopen project after ..."
+constexpr uint32_t kNoFolderName = msg::FolderNameNotInputted, kNoFolder = msg::NoFolder, kStopped = msg::Stopped2, kExit = msg::Exit3;
+constexpr uint32_t kPressOk = msg::PressButtonOk, kPrompt = msg::InputProjectFileProBackup, kFilter = msg::ProjectProCfgProCfg, kNoFileName = msg::FileNameNotInputted, kNoFile = msg::NoFile,
+                   kRestoring = msg::RestoringNow2, kNoPanel = msg::ErrorPanelSpecifiedByBackup, kNoLibrary = msg::ErrorLibraryFileNeededBy2, kRestoreFailed = msg::RestorationFailed,
+                   kUserFunctionQuestion = msg::RestoreUserFunction, kNextMedium = msg::ExchangeNextMediumAndPress, kFinished = msg::RestorationNormallyFinished3, kStopQuestion = msg::DoYouWantStopRestoring2;
+constexpr uint32_t kLibraryUpdatingFailed = msg::ErrorLibraryUpdatingFailed;
+constexpr uint32_t kProjectExists = msg::ProjectAlreadyExistOverwrite;        // "Project %s already exist. overwrite ?"
+constexpr uint32_t kOverwriteOpenProject = msg::OverwriteProject;  // "Overwrite project. ... reopen project after ..."
 
 bool HasExtension(std::string_view name, std::string_view ext) {
   return name.size() >= ext.size() && plat::EqualsNoCase(name.substr(name.size() - ext.size()), ext);

@@ -2,22 +2,25 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
-#include "editor/app/app_texts.h"
-#include "editor/app/build_records.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/build_records.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/tenkey.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
-#include "editor/project/commands/device_list.h"
+#include "editor/project/commands/device_list_file.h"
 #include "editor/project/commands/text_dialogs.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
@@ -25,6 +28,7 @@
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/ui/cursor.h"
 
@@ -36,22 +40,24 @@ namespace rpl = ctl::ReplaceDevice;
 namespace add = ctl::DeviceAddition;
 namespace sqz = ctl::SqueezeDevice;
 
-constexpr uint32_t kInputFromKeyboard = 19219;
-constexpr uint32_t kInputFromTenKey = 19210;
+constexpr uint32_t kInputFromKeyboard = msg::InputFromKeyboard;
+constexpr uint32_t kInputFromTenKey = msg::InputValueFromTenKey;
 constexpr uint32_t kKeyboardBitmap = 266;
 constexpr uint32_t kTenKeyBitmap = 267;
 
-constexpr uint32_t kHeadings[7] = {44000, 44001, 44002, 44003, 44004, 44005, 44006};
-constexpr uint32_t kRead = 44007, kWrite = 44008, kEvent = 44009, kCyclic = 44010;
-constexpr uint32_t kStatusFormat = 44011;
-constexpr uint32_t kExecuteQuestion = 44012;
-constexpr uint32_t kLoseQuestion = 44013;
-constexpr uint32_t kEditedNotice = 44014;
-constexpr uint32_t kFindMissing = 44020;
-constexpr uint32_t kValueInvalid = 44021;
-constexpr uint32_t kScreenMissing = 44022;
-constexpr uint32_t kPartsMissing = 44023;
-constexpr uint32_t kDeviceMissing = 44024;
+constexpr uint32_t kHeadings[7] = {msg::Device2, msg::Screen4, msg::Parts3, msg::Control3, msg::RW2, msg::EC2, msg::Continuous2};
+constexpr uint32_t kRead = msg::Read, kWrite = msg::Write, kEvent = msg::Event, kCyclic = msg::Cyclic;
+constexpr uint32_t kStatusFormat = msg::DevicesWasDefinedDevicesHave;
+constexpr uint32_t kExecuteQuestion = msg::ExecuteEditingResultUpdateScreen;
+constexpr uint32_t kLoseQuestion = msg::EditingLostCompletelyOk;
+constexpr uint32_t kEditedNotice = msg::DeviceWasEditedAndScreen;
+constexpr uint32_t kFindMissing = msg::DeviceNameBeforeReplacingNot;
+constexpr uint32_t kValueInvalid = msg::Value0OrValueThat;
+constexpr uint32_t kScreenMissing = msg::ScreenNameNotInputted;
+constexpr uint32_t kPartsMissing = msg::PartsNameNotInputted;
+constexpr uint32_t kDeviceMissing = msg::DeviceNameNotInputted;
+constexpr uint32_t kAskEmptyReplacement = msg::NewDeviceEmptyDeviceReplace;
+constexpr uint32_t kDeviceInvalid = msg::DeviceNameNotDeviceConnected;
 
 void Refuse(plat::Window& w, uint32_t textId, plat::CtrlId field) {
   ShowWarning(msg::E200, textId);
@@ -115,8 +121,9 @@ void OpenTenKeyForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId butt
 
 // ---- Change device ---------------------------------------------------------------------------
 
-CDlgChangeDevice::CDlgChangeDevice(const char* present, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(ctl::dlg::ChangeDevice), parent) {
+CDlgChangeDevice::CDlgChangeDevice(const char* present, plat::Window* parent, const MKC_PROJ99* project,
+                                   DeviceCheckCall check)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::ChangeDevice), parent), project_(project), check_(check) {
   if (present) presentDevice = newDevice = present;
   OnClicked(chg::NewDeviceKeyboard,
             [this] { OpenKeyboardForField(*this, chg::NewDevice, chg::NewDeviceKeyboard, kDeviceNameMax); });
@@ -133,6 +140,24 @@ bool CDlgChangeDevice::OnInitDialog() {
 bool CDlgChangeDevice::DoDataExchange(plat::Exchange& dx) {
   dx.Text(chg::PresentDevice, presentDevice).Text(chg::NewDevice, newDevice);
   return dx.ok();
+}
+
+void CDlgChangeDevice::OnOK() {
+  if (project_ && check_) {
+    std::string device;
+    plat::Exchange dx(*this, true);
+    dx.Text(chg::NewDevice, device);
+    // The field shows UTF-8; the build reads devices in the code page.
+    const std::optional<std::string> stored = plat::FromUtf8(device);
+    if (dx.ok() && (!stored || check_(project_, stored->c_str()) != 1)) {
+      std::string text = plat::ToUtf8(qxres::LoadString(kDeviceInvalid));
+      const size_t at = text.find("%s");
+      if (at != std::string::npos) text.replace(at, 2, device);
+      ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(msg::E200)).c_str(), text.c_str(), nullptr);
+      return SetFocusTo(chg::NewDevice);
+    }
+  }
+  plat::Dialog::OnOK();
 }
 
 // ---- Replace device --------------------------------------------------------------------------
@@ -162,7 +187,14 @@ bool CDlgReplaceDevice::DoDataExchange(plat::Exchange& dx) {
 
 void CDlgReplaceDevice::OnOK() {
   if (Item(rpl::FindDevice).text().empty()) return Refuse(*this, kFindMissing, rpl::FindDevice);
+  if (Item(rpl::NewDevice).text().empty() && AskYesNo(kAskEmptyReplacement) != plat::kIdYes)
+    return SetFocusTo(rpl::NewDevice);
   plat::Dialog::OnOK();
+}
+
+bool CDlgReplaceDevice::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
+  static constexpr plat::CtrlId kFields[] = {rpl::FindDevice, rpl::NewDevice, plat::kIdOk, plat::kIdCancel};
+  return TabAlongFields(*this, focus, virtualKey, shift, ctrl, kFields, int(std::size(kFields)));
 }
 
 // ---- Device addition -------------------------------------------------------------------------
@@ -210,7 +242,10 @@ bool CDlgSqueezeDevice::OnInitDialog() {
   Item(sqz::PartsName).SetLimit(8);
   Item(sqz::DeviceName).SetLimit(kDeviceNameMax);
   UpdateGroups();
-  return true;
+  // The keyboard starts on the method that is chosen, not on the group's first button.
+  const plat::CtrlId ids[5] = {sqz::All, sqz::ByScreen, sqz::ByScreenParts, sqz::ByDevice, sqz::ByScreenDevice};
+  SetFocusTo(ids[CheckedMethod()]);
+  return false;
 }
 
 int CDlgSqueezeDevice::CheckedMethod() const {
@@ -370,7 +405,15 @@ bool CDlgEditDevice::ChangeItem(int row) {
   DEV_ENTRY* e = EntryOfRow(row);
   if (!e) return false;
   try {
-    CDlgChangeDevice dlg(EntryText(e->newDevice).c_str(), this);
+    // The device is checked against the project's PLC type as the build will check it.
+    const Project& project = app_.project();
+    const PanelModelTable& table = app_.panelTable();
+    const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
+    const std::string programFolder = app_.programFolder(), systemFolder = app_.systemFolder();
+    BuildContext ctx{&project, panel, panel ? panel->colorBits : 0, &programFolder, &systemFolder, 1};
+    MKC_PROJ99 record{};
+    const bool filled = FillBuildProject(ctx, &record) != 0;
+    CDlgChangeDevice dlg(EntryText(e->newDevice).c_str(), this, filled ? &record : nullptr, calls_.checkDevice);
     if (dlg.DoModal() != plat::kIdOk) return false;
     SetEntryText(e->newDevice, dlg.newDevice.substr(0, std::min(dlg.newDevice.size(), kDeviceNameMax)));
   } catch (const std::bad_alloc&) {

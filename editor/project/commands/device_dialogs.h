@@ -19,14 +19,24 @@ class ProjectServices;
 void OpenKeyboardForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId button, int maxLength);
 void OpenTenKeyForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId button);
 
+using DeviceCheckCall = int (*)(const MKC_PROJ99* project, const char* device);
+
 class CDlgChangeDevice : public plat::Dialog {
  public:
-  explicit CDlgChangeDevice(const char* present, plat::Window* parent = nullptr);
+  // With a project and a check, OK takes only a device that a build of the project takes.
+  explicit CDlgChangeDevice(const char* present, plat::Window* parent = nullptr,
+                            const MKC_PROJ99* project = nullptr, DeviceCheckCall check = nullptr);
   std::string presentDevice;
   std::string newDevice;
 
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
+  // A device the project's PLC type refuses is named in a warning, and the field keeps the focus.
+  void OnOK() override;
+
+ private:
+  const MKC_PROJ99* project_;
+  DeviceCheckCall check_;
 
  private:
   CTipButton set_;
@@ -40,7 +50,10 @@ class CDlgReplaceDevice : public plat::Dialog {
 
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
+  // An empty new device is asked about: it would delete the found text from every selected row.
   void OnOK() override;
+  // Tab goes from field to field, past the Set buttons.
+  bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
 
  private:
   CTipButton setFind_, setNew_;
@@ -77,11 +90,12 @@ class CDlgSqueezeDevice : public plat::Dialog {
   CTipButton set_[3];
 };
 
-// The build library's device rewrite and the single-file conversion back into a screen file;
-// tests put their own in their place.
+// The build library's device rewrite, the single-file conversion back into a screen file and
+// the device check; tests put their own in their place.
 struct DeviceEditCalls {
   int (*deviceOperation)(DEV_LIST99*) = DeviceOperation99;
   int32_t (*convertSingle)(INFO*) = Ov3to5Single;
+  DeviceCheckCall checkDevice = CheckDevice99;
 };
 
 // One row of the list: the entry it shows and what the sorts compare.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "editor/app/app_texts.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
@@ -34,18 +34,18 @@ constexpr plat::CtrlId kOptionLists[CProjOpt::kCategories] = {
     opt::Option1, opt::Option2, opt::Option3, opt::Option4, opt::Option5,
     opt::Option6, opt::Option7, opt::Option8, opt::Option9, opt::Option10};
 
-constexpr uint32_t kProjectNameInvalid = 41000;
-constexpr uint32_t kFolderNameInvalid = 41001;
-constexpr uint32_t kProjectExists = 41002;
-constexpr uint32_t kPanelUnselected = 41003;
-constexpr uint32_t kNewFirstGenerationLibrary = 41004;
-constexpr uint32_t kGlobalScreenInvalid = 41005;
-constexpr uint32_t kLibraryFileInvalid = 41006;
-constexpr uint32_t kTextFileInvalid = 41007;
-constexpr uint32_t kRegistrationFileInvalid = 41008;
-constexpr uint32_t kCreateFolderQuestion = 41009;
-constexpr uint32_t kLibraryNotChanged = 41010;
-constexpr uint32_t kFirstGenerationNames = 41011;
+constexpr uint32_t kProjectNameInvalid = msg::ProjectNameInvalid2;
+constexpr uint32_t kFolderNameInvalid = msg::FolderNameInvalidMustAdded;
+constexpr uint32_t kProjectExists = msg::InputtedProjectNameHasAlready;
+constexpr uint32_t kPanelUnselected = msg::PanelUnselected;
+constexpr uint32_t kNewFirstGenerationLibrary = msg::NewLibraryCreatedBecauseLibrary;
+constexpr uint32_t kGlobalScreenInvalid = msg::GlobalScreenNameInvalid;
+constexpr uint32_t kLibraryFileInvalid = msg::LibraryFileNameInvalidCannot;
+constexpr uint32_t kTextFileInvalid = msg::TextFileNameInvalidCannot;
+constexpr uint32_t kRegistrationFileInvalid = msg::RegistrationFileNameInvalidCannot;
+constexpr uint32_t kCreateFolderQuestion = msg::DoYouWantCreateNew;
+constexpr uint32_t kLibraryNotChanged = msg::LibraryNotChanged;
+constexpr uint32_t kFirstGenerationNames = msg::AtPreviousPanelCannotChange;
 
 const char* const kProgramFolders[] = {"SYSTEM", "LIB", "LOG", "QX_TMP", "QX_UPX"};
 

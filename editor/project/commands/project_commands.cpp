@@ -7,9 +7,9 @@
 #include <set>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/app_texts.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -40,24 +40,24 @@ namespace {
 // How long the desktop's opener is waited for, in milliseconds.
 constexpr int kDesktopOpenWaitMs = 3000;
 
-constexpr uint32_t kConvertColor = 17439;
-constexpr uint32_t kCopyFileFormat = 17520;
-constexpr uint32_t kSaveWindowsQuestion = 17523;
-constexpr uint32_t kLibraryChange = 17629;
-constexpr uint32_t kUserFunctionFile = 18581;
-constexpr uint32_t kGlobalColor = 18583;
-constexpr uint32_t kGlobalMono = 18584;
-constexpr uint32_t kGlobalColor3 = 18605;
-constexpr uint32_t kGlobalMono3 = 18606;
-constexpr uint32_t kNewPropertyCaption = 18958;
-constexpr uint32_t kPropertyCaption = 18959;
-constexpr uint32_t kFolderRefused = 41030;
-constexpr uint32_t kNotDeleted = 41031;
-constexpr uint32_t kNotDeletedWhy = 41032;
-constexpr uint32_t kScreenFileExists = 41035;  // "The screen file %s exists already. ..."
-constexpr uint32_t kHelpNotShown = 41040;
-constexpr uint32_t kHelpOpenerMissing = 41041;
-constexpr uint32_t kMessageCaption = 57344;    // "Message": the caption of the editor's boxes
+constexpr uint32_t kConvertColor = msg::ConvertColor;
+constexpr uint32_t kCopyFileFormat = msg::CopyFile;
+constexpr uint32_t kSaveWindowsQuestion = msg::ThereWindowsWhichWereNot;
+constexpr uint32_t kLibraryChange = msg::LibraryChangeFrom;
+constexpr uint32_t kUserFunctionFile = msg::UserFnc;
+constexpr uint32_t kGlobalColor = msg::GlblcPad;
+constexpr uint32_t kGlobalMono = msg::GlblmPad;
+constexpr uint32_t kGlobalColor3 = msg::Glblc3Pad;
+constexpr uint32_t kGlobalMono3 = msg::Glblm3Pad;
+constexpr uint32_t kNewPropertyCaption = msg::CreateNewPropertyProject;
+constexpr uint32_t kPropertyCaption = msg::PropertyProject;
+constexpr uint32_t kFolderRefused = msg::ProjectFolderNotDeletedNot;
+constexpr uint32_t kNotDeleted = msg::TheseFilesOrFoldersCould;
+constexpr uint32_t kNotDeletedWhy = msg::ExplanationProjectFileAndFiles;
+constexpr uint32_t kScreenFileExists = msg::ScreenFileExistsAlready;  // "The screen file %s exists already. ..."
+constexpr uint32_t kHelpNotShown = msg::HelpCannotShown;
+constexpr uint32_t kHelpOpenerMissing = msg::ExplanationProgramXdgOpenWhich;
+constexpr uint32_t kMessageCaption = msg::Message;    // "Message": the caption of the editor's boxes
 
 constexpr int kMaxConvertedScreens = 1023;
 const char* const kProgramFolders[] = {"SYSTEM", "LIB", "LOG", "QX_TMP", "QX_UPX"};

@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/app_texts.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -29,19 +29,19 @@ namespace del = ctl::DeleteProject;
 namespace cpy = ctl::CopyProjectDialog;
 constexpr int kProjectImage = static_cast<int>(qxres::ListImage::Project);
 
-constexpr uint32_t kNameInvalid = 19980;
-constexpr uint32_t kOpenCaption = 41012;
-constexpr uint32_t kSelectCaption = 41013;
-constexpr uint32_t kExistProjects = 41014;
-constexpr uint32_t kOpenProjectNotDeleted = 41015;
-constexpr uint32_t kNoProject = 41016;
-constexpr uint32_t kDeleteQuestion = 41017;
-constexpr uint32_t kSourceInvalid = 41018;
-constexpr uint32_t kTargetInvalid = 41019;
-constexpr uint32_t kProjectExists = 41020;
-constexpr uint32_t kCopyQuestion = 41021;
-constexpr uint32_t kDateFormat = 41022;
-constexpr uint32_t kHeadings[3] = {18435, 18438, 18439};  // Name, Date, Comment
+constexpr uint32_t kNameInvalid = msg::NameInvalid;
+constexpr uint32_t kOpenCaption = msg::OpenProject;
+constexpr uint32_t kSelectCaption = msg::SelectProject;
+constexpr uint32_t kExistProjects = msg::ExistProjects;
+constexpr uint32_t kOpenProjectNotDeleted = msg::OpenedProjectCannotDeleted;
+constexpr uint32_t kNoProject = msg::NoProject2;
+constexpr uint32_t kDeleteQuestion = msg::Project2;
+constexpr uint32_t kSourceInvalid = msg::CopiedProjectNameInvalid;
+constexpr uint32_t kTargetInvalid = msg::CopiedProjectNameInvalid2;
+constexpr uint32_t kProjectExists = msg::ProjectHasAlreadyExisted;
+constexpr uint32_t kCopyQuestion = msg::CopyProject;
+constexpr uint32_t kDateFormat = msg::YMHMS;
+constexpr uint32_t kHeadings[3] = {msg::Name, msg::Date, msg::Comment};  // Name, Date, Comment
 
 std::string ReadComment(const std::string& projectFile) {
   std::string comment;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "editor/app/project.h"
-#include "editor/app/registration_list.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kStarLine = 23330, kDetailsTitle = 23331;
+constexpr uint32_t kStarLine = msg::SymStar2, kDetailsTitle = msg::DetailsArrangementParts;
 constexpr char kListFileName[] = "$PRN$LIS.TXT";
 
 std::string Format(const char* fmt, int n) {
@@ -234,7 +234,7 @@ bool WriteProjectPrint(ProjectPrint& job, const CDlgPrintOptions& dlg, std::stri
     plat::CurrentUi().EndWaitCursor();
   }
   listing.Close();
-  job.rememberedText = dlg.textPath;
+  job.project->listingPath = dlg.textPath;
   return ok && listing.ok() && (wroteSomething || !o.textOutput);
 }
 
@@ -242,7 +242,8 @@ int PrintProject(ProjectPrint& job) {
   if (!job.project || !job.project->IsOpen()) return 0;
   CDlgPrintProject dlg;
   dlg.bitmapPath = job.launcher.logFolder + "Screen name.BMP";
-  dlg.textPath = job.rememberedText.empty() ? job.launcher.logFolder + job.project->name + ".TXT" : job.rememberedText;
+  const std::string& remembered = job.project->listingPath;
+  dlg.textPath = remembered.empty() ? job.launcher.logFolder + job.project->name + ".TXT" : remembered;
   dlg.names = ProjectScreenNames(job.project->dir);
   for (size_t i = 0; i < dlg.names.size() && i < std::size(dlg.options.selection); ++i) {
     const std::string& name = dlg.names[i];

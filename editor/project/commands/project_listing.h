@@ -29,10 +29,11 @@ int RunListPrinter(const std::string& listText, const ListPrinterLauncher& launc
 
 // What "Print project" works on.
 struct ProjectPrint {
-  const Project* project = nullptr;
+  // The open project; its listing path is the listing file of its last print (empty: none yet,
+  // as after every load), proposed by the next print and set by it.
+  Project* project = nullptr;
   const PanelModelTable* models = nullptr;
   ScreenImageSettings image;    // drawing font, halftone colour, view settings, switch grid
-  std::string rememberedText;   // the listing file of the last print; empty: none yet
   ListPrinterLauncher launcher;
 };
 

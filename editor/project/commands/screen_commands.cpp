@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/app_texts.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
-#include "editor/app/registration_list.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
@@ -27,13 +27,13 @@
 
 namespace {
 
-constexpr uint32_t kMemberColors = 17417;
-constexpr uint32_t kScreenColors = 17418;
-constexpr uint32_t kScreenSize = 17521;
-constexpr uint32_t kDeleteQuestion = 17529;
-constexpr uint32_t kRegisteredAsText = 17530;
-constexpr uint32_t kLibraryPartsText = 18474;
-constexpr uint32_t kLibraryTextureText = 18475;
+constexpr uint32_t kMemberColors = msg::ColorsDecreaseEffectiveColorDiffer;
+constexpr uint32_t kScreenColors = msg::ScreenColorDecreaseEffectiveColor;
+constexpr uint32_t kScreenSize = msg::ScreenXChangeSizeEffective;
+constexpr uint32_t kDeleteQuestion = msg::DeleteScreen;
+constexpr uint32_t kRegisteredAsText = msg::RegistrationNumber;
+constexpr uint32_t kLibraryPartsText = msg::LibraryParts;
+constexpr uint32_t kLibraryTextureText = msg::LibraryTexture;
 
 constexpr uint32_t kIconScreen = 133, kIconPart = 134, kIconTexture = 135, kIconProjectScreen = 136;
 constexpr uint16_t kFormatWord = 1024;
@@ -58,6 +58,8 @@ Rect16 AreaOf(int x, int y, int w, int h) {
 }  // namespace
 
 int ColorCountOfCode(int code) { return code == 1 ? 3 : 1 << std::clamp(code, 0, 24); }
+
+int FileDepthOfPanel(int colorBits) { return std::min(colorBits, 8); }
 
 int GridShift(int pitch, int offset) {
   if (pitch <= 0) return 0;
@@ -94,8 +96,8 @@ bool CScreenCommands::MakeFreshHeader(CQxDoc& doc, uint16_t fileKind, uint16_t i
   std::array<uint32_t, 256> palette = PanelPalette(app_, *panel);
   doc.content.header = DataFileHeader{};
   doc.content.header.Create("", fileKind, kFormatWord, int16_t(panel->width), int16_t(panel->height),
-                            uint16_t(app_.settings().FontDraw), uint16_t(panel->colorBits), uint16_t(panel->cellPitch),
-                            icon, withPalette ? palette.data() : nullptr);
+                            uint16_t(app_.settings().FontDraw), uint16_t(FileDepthOfPanel(panel->colorBits)),
+                            uint16_t(panel->cellPitch), icon, withPalette ? palette.data() : nullptr);
   doc.loaded = 1;
   return true;
 }
@@ -124,8 +126,9 @@ CQxDoc* CScreenCommands::OpenScreenFile(const std::string& path, const std::stri
   DataFileHeader& header = doc->content.header;
   if (const PanelModel* panel = CurrentPanel(app_)) {
     std::array<uint32_t, 256> palette = PanelPalette(app_, *panel);
+    const int depth = FileDepthOfPanel(panel->colorBits);
     const int fileColours = ColorCountOfCode(header.DepthCode());
-    const int panelColours = ColorCountOfCode(panel->colorBits);
+    const int panelColours = ColorCountOfCode(depth);
     if (fileColours > panelColours) {
       std::string text = FormatText(AppText(kScreenColors), fileColours, panelColours);
       int answer = AskYesNoCancelText(text.c_str());
@@ -134,19 +137,19 @@ CQxDoc* CScreenCommands::OpenScreenFile(const std::string& path, const std::stri
         return nullptr;
       }
       if (answer == plat::kIdYes) {
-        doc->ConvertColorDepth(panel->colorBits);
-        header.SetWord(DataFileHeader::kDepth, uint16_t(panel->colorBits));
-        header.SetPalette(palette.data(), panel->colorBits);
+        doc->ConvertColorDepth(depth);
+        header.SetWord(DataFileHeader::kDepth, uint16_t(depth));
+        header.SetPalette(palette.data(), depth);
       }
     } else if (fileColours < panelColours) {
       // The panel's palette with the file's own colours 1 to (file colours - 1) laid over it.
       std::array<uint32_t, 256> own{};
       header.GetPalette(own.data());
       for (int i = 1; i < fileColours && i < 256; ++i) palette[size_t(i)] = own[size_t(i)];
-      header.SetWord(DataFileHeader::kDepth, uint16_t(panel->colorBits));
-      header.SetPalette(palette.data(), panel->colorBits);
-      doc->SetPartsColorDepth(uint16_t(panel->colorBits));
-    } else if (panel->colorBits == 1) {
+      header.SetWord(DataFileHeader::kDepth, uint16_t(depth));
+      header.SetPalette(palette.data(), depth);
+      doc->SetPartsColorDepth(uint16_t(depth));
+    } else if (depth == 1) {
       header.SetPalette(palette.data(), 1);
     }
     if (header.Width() != panel->width || header.Height() != panel->height) {
@@ -219,19 +222,20 @@ void CScreenCommands::OnOpenLibraryMember(int kind) {
   }
   DataFileHeader& header = doc->content.header;
   if (const PanelModel* panel = CurrentPanel(app_)) {
+    const int depth = FileDepthOfPanel(panel->colorBits);
     const int memberColours = ColorCountOfCode(header.DepthCode());
-    const int panelColours = ColorCountOfCode(panel->colorBits);
+    const int panelColours = ColorCountOfCode(depth);
     if (memberColours > panelColours) {
       const std::string what = qxres::LoadString(part ? kLibraryPartsText : kLibraryTextureText);
       std::string text = FormatText(AppText(kMemberColors), what.c_str(), memberColours, panelColours);
       int answer = AskYesNoCancelText(text.c_str());
       if (answer == plat::kIdCancel) return windows_.CloseEditor(*doc);
       if (answer == plat::kIdYes) {
-        doc->ConvertColorDepth(panel->colorBits);
-        header.SetWord(DataFileHeader::kDepth, uint16_t(panel->colorBits));
+        doc->ConvertColorDepth(depth);
+        header.SetWord(DataFileHeader::kDepth, uint16_t(depth));
       }
     } else if (memberColours < panelColours) {
-      header.SetWord(DataFileHeader::kDepth, uint16_t(panel->colorBits));
+      header.SetWord(DataFileHeader::kDepth, uint16_t(depth));
     }
   }
   Rect16 area = AreaOf(0, 0, header.Width(), header.Height());

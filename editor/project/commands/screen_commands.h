@@ -42,6 +42,10 @@ class ScreenWindows {
 
 // The number of colours of a colour code: 3 for 1, else 2 to its power.
 int ColorCountOfCode(int code);
+// The colour code a screen, part or texture file takes on a panel of these colour bits: the
+// panel's own, but at most 8, the deepest a file holds (256 palette entries). A panel of 65536
+// colours shows its screens' 256.
+int FileDepthOfPanel(int colorBits);
 // The shift that puts an aligned library part onto the switch grid: (pitch - x) mod pitch, 0 for a
 // pitch of 0.
 int GridShift(int pitch, int offset);

@@ -5,10 +5,10 @@
 #include <new>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/app_texts.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
-#include "editor/app/registration_list.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
@@ -36,21 +36,22 @@ namespace {
 namespace scr = ctl::Screen;
 namespace sav = ctl::SaveScreen;
 
-constexpr uint32_t kNameInvalid = 19980;
-constexpr uint32_t kOpenCaption = 18954;
-constexpr uint32_t kSelectCaption = 18955;
-constexpr uint32_t kHeadings[5] = {44030, 44031, 44032, 44033, 44034};
-constexpr uint32_t kExistScreens = 44035;
-constexpr uint32_t kDateFormat = 44036;
-constexpr uint32_t kScreenFilter = 44037;
-constexpr uint32_t kSelectFolderTitle = 44038;
-constexpr uint32_t kOverwriteQuestion = 44039;
-constexpr uint32_t kReplaceQuestion = 44040;
-constexpr uint32_t kNumberOutside = 44041;
-constexpr uint32_t kPreviewTitle = 44042;
-constexpr uint32_t kFileDestroyed = 42020;
+constexpr uint32_t kNameInvalid = msg::NameInvalid;
+constexpr uint32_t kOpenCaption = msg::OpenScreen;
+constexpr uint32_t kSelectCaption = msg::SelectScreen;
+constexpr uint32_t kHeadings[5] = {msg::Name2, msg::Register2, msg::Size2, msg::Date2, msg::Comment4};
+constexpr uint32_t kExistScreens = msg::ExistScreens;
+constexpr uint32_t kDateFormat = msg::YMHMS2;
+constexpr uint32_t kScreenFilter = msg::ScreenPadPadAll;
+constexpr uint32_t kSelectFolderTitle = msg::SelectFolder;
+constexpr uint32_t kOverwriteQuestion = msg::ScreenWithSpecifiedNameHas;
+constexpr uint32_t kReplaceQuestion = msg::SpecifiedNumberHasAlreadyUsed2;
+constexpr uint32_t kNumberOutside = msg::RegistrationNumberOutside3;
+constexpr uint32_t kPreviewTitle = msg::Screen5;
+constexpr uint32_t kFileDestroyed = msg::FileDestroyed;
 constexpr uint32_t kHideReadOnly = 0x0004, kOverwritePrompt = 0x0002, kNoValidate = 0x0100;
 constexpr int kScreenImage = static_cast<int>(qxres::ListImage::Screen);
+constexpr int kGlobalScreenImage = static_cast<int>(qxres::ListImage::GlobalScreen);
 constexpr size_t kMaxRows = 4096;
 
 std::string WithSlash(std::string folder) {
@@ -115,7 +116,9 @@ void FillScreenFileList(plat::Control& list, const std::string& folder, const Pr
     char date[64] = "";
     std::tm local{};
     if (localtime_r(&written, &local)) std::strftime(date, sizeof date, format.c_str(), &local);
-    const int row = list.InsertRow(list.rowCount(), ShownFileName(title), kScreenImage);
+    // The project's global screen has a picture of its own.
+    const int image = project.IsGlobalScreen(title) ? kGlobalScreenImage : kScreenImage;
+    const int row = list.InsertRow(list.rowCount(), ShownFileName(title), image);
     if (ListItemRecord* r = records.Next()) {
       SetListItem(*r, title, static_cast<uint32_t>(number), size, static_cast<uint32_t>(written));
       list.SetRowData(row, r->data());

@@ -24,7 +24,7 @@ namespace {
 namespace pv = ctl::PreviewDialog;
 constexpr uint32_t kReportTimer = 1;
 
-constexpr uint32_t kPreviewFailed = 20026;
+constexpr uint32_t kPreviewFailed = msg::PreviewFailed;
 
 template <typename Table>
 void DrawDrawings(plat::Dc& dc, ScreenDisplayInfo& info, Table& drawings) {
@@ -56,9 +56,21 @@ bool RenderContent(plat::Dc& dc, ScreenDisplayInfo& info, uint16_t kind, const s
     case kFileScreen: {
       auto data = std::make_unique<ScreenData>();
       if (!ReadScreenData(*data, *bytes, path)) return false;
+      // A screen is shown in its own colours, as its window and the panel show it: its colour
+      // numbers mean the entries of its own palette, which need not be the panel's.
+      ScreenDisplayInfo own = info;
+      const ScreenDisplayInfo header = MakeScreenDisplayInfo(data->header, 100, RenderOptions{});
+      own.colorBits = header.colorBits;
+      own.palette = header.palette;
+      const int colours = std::min(ColorCountOfDepth(own.colorBits), 256);
+      plat::PalettePtr before = SelectScreenPalette(dc, own.palette.data(), colours);
+      own.drawPalette = dc.palette();
+      dc.FillRect(plat::Rect{0, 0, data->header.Width(), data->header.Height()},
+                  plat::Brush::MakeSolid(GetPaletteColor(own, 0)));
       // A screen's controls are not part of its preview.
-      DrawDrawings(dc, info, data->drawings);
-      DrawParts(dc, info, data->parts);
+      DrawDrawings(dc, own, data->drawings);
+      DrawParts(dc, own, data->parts);
+      if (before) dc.SelectPalette(before);
       return true;
     }
     case kFilePart: {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/app_texts.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/dialogs/tip_controls.h"
@@ -38,21 +38,21 @@ constexpr int kShownTextBytes = 80;
 constexpr int kTextMaxChars = 8192;
 constexpr int kTextImage = static_cast<int>(qxres::ListImage::Text);
 
-constexpr uint32_t kExistTexts = 17413;
-constexpr uint32_t kInvalidTextFormat = 17419;
-constexpr uint32_t kPositionFormat = 17420;
-constexpr uint32_t kNumberFormat = 17960;
-constexpr uint32_t kOperating = 18519;
-constexpr uint32_t kOpenTextCaption = 18956;
-constexpr uint32_t kSelectTextCaption = 18957;
-constexpr uint32_t kDiscardQuestion = 19467;
-constexpr uint32_t kDeleteQuestion = 19468;
-constexpr uint32_t kOverwriteQuestion = 19469;
-constexpr uint32_t kNumberTakenQuestion = 19470;
-constexpr uint32_t kReregisterQuestion = 19471;
-constexpr uint32_t kNameInvalid = 19980;
-constexpr uint32_t kNumberOutside = 20016;
-constexpr uint32_t kHeadings[4] = {18435, 18436, 18437, 18440};
+constexpr uint32_t kExistTexts = msg::ExistTexts;
+constexpr uint32_t kInvalidTextFormat = msg::ContainInvalidTextWhichCannot;
+constexpr uint32_t kPositionFormat = msg::FormatDD;
+constexpr uint32_t kNumberFormat = msg::FormatD;
+constexpr uint32_t kOperating = msg::Operating;
+constexpr uint32_t kOpenTextCaption = msg::OpenText;
+constexpr uint32_t kSelectTextCaption = msg::SelectText;
+constexpr uint32_t kDiscardQuestion = msg::TextEditedDestroyedContinue;
+constexpr uint32_t kDeleteQuestion = msg::TextDeletedContinue;
+constexpr uint32_t kOverwriteQuestion = msg::TextWithSpecifiedNameHas;
+constexpr uint32_t kNumberTakenQuestion = msg::SpecifiedNumberHasAlreadyRegistered;
+constexpr uint32_t kReregisterQuestion = msg::SpecifiedTextHasAlreadyRegistered;
+constexpr uint32_t kNameInvalid = msg::NameInvalid;
+constexpr uint32_t kNumberOutside = msg::RegistrationNumberOutside;
+constexpr uint32_t kHeadings[4] = {msg::Name, msg::Register, msg::Size, msg::Text};
 
 // The edit's lines joined by CR LF as the project's texts keep them (an edit of this system ends
 // its lines with LF alone).
@@ -371,14 +371,14 @@ bool CDlgNewText::OnInitDialog() {
     int gap;  // dialog units right of the previous button
   };
   static const ButtonSpec kButtons[] = {
-      {.id = txt::New, .picture = "NEW", .tip = 19211, .gap = 0},
-      {.id = txt::Open, .picture = "OPEN", .tip = 19212, .gap = 15},
-      {.id = txt::Save, .picture = "SAVE", .tip = 19213, .gap = 15},
-      {.id = txt::Delete, .picture = "DELETE", .tip = 19220, .gap = 15},
-      {.id = txt::Cut, .picture = "CUT", .tip = 19201, .gap = 20},
-      {.id = txt::Copy, .picture = "COPY", .tip = 19202, .gap = 15},
-      {.id = txt::Paste, .picture = "PASTE", .tip = 19203, .gap = 15},
-      {.id = txt::Undo, .picture = "UNDO", .tip = 19204, .gap = 20},
+      {.id = txt::New, .picture = "NEW", .tip = msg::New, .gap = 0},
+      {.id = txt::Open, .picture = "OPEN", .tip = msg::Open, .gap = 15},
+      {.id = txt::Save, .picture = "SAVE", .tip = msg::Save, .gap = 15},
+      {.id = txt::Delete, .picture = "DELETE", .tip = msg::Delete, .gap = 15},
+      {.id = txt::Cut, .picture = "CUT", .tip = msg::Cut, .gap = 20},
+      {.id = txt::Copy, .picture = "COPY", .tip = msg::Copy, .gap = 15},
+      {.id = txt::Paste, .picture = "PASTE", .tip = msg::Paste, .gap = 15},
+      {.id = txt::Undo, .picture = "UNDO", .tip = msg::Undo, .gap = 20},
   };
   // One row at the top edge of NEW, which keeps its place; 22 x 22 pixels are 15 x 15 dialog
   // units of the template's font.

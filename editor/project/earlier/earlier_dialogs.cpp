@@ -1,8 +1,8 @@
 #include "editor/project/earlier/earlier_dialogs.h"
 
-#include "editor/app/app_texts.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/dialogs/pickers.h"
@@ -32,31 +32,31 @@ using namespace earlier_msg;
 namespace ow = ctl::Message;
 namespace rp = ctl::RestorePreviousSystem;
 
-constexpr uint32_t kProjectNameInvalid = 20005;
-constexpr uint32_t kFolderNeedsSeparator = 41001;
-constexpr uint32_t kMonoLibrary = 47016;   // "BMLIB.PLB"
-constexpr uint32_t kColorLibrary = 47017;  // "BCLIB.PLB"
-constexpr uint32_t kPreviousSystem = 47020;
-constexpr uint32_t kStartHint = 47021;
-constexpr uint32_t kReadyHint = 47022;
-constexpr uint32_t kNoSystemFileName = 47023;
-constexpr uint32_t kNoSystemFile = 47024;
-constexpr uint32_t kCommentLine = 47025;
-constexpr uint32_t kPanelLine = 47026;
-constexpr uint32_t kResolutions = 47027;  // 47027-47029
-constexpr uint32_t kColorDisplay = 47030;
-constexpr uint32_t kDisplays = 47031;     // 47031-47033
-constexpr uint32_t kDirections = 47034;   // 47034-47035
-constexpr uint32_t kPanelNotSame = 47036;
-constexpr uint32_t kSelectFilter = 47037;
-constexpr uint32_t kProjectExists = 47038;
-constexpr uint32_t kOverwriteOpenProject = 47039;
-constexpr uint32_t kRestoringNow = 47040;
-constexpr uint32_t kInsertNextDisk = 47041;
-constexpr uint32_t kStopRestoring = 47042;
-constexpr uint32_t kExit = 47043;
-constexpr uint32_t kSelectExtension = 47044;
-constexpr uint32_t kSelectTitle = 47045;
+constexpr uint32_t kProjectNameInvalid = msg::ProjectNameInvalid;
+constexpr uint32_t kFolderNeedsSeparator = msg::FolderNameInvalidMustAdded;
+constexpr uint32_t kMonoLibrary = msg::BmlibPlb2;   // "BMLIB.PLB"
+constexpr uint32_t kColorLibrary = msg::BclibPlb2;  // "BCLIB.PLB"
+constexpr uint32_t kPreviousSystem = msg::PreviousSystem;
+constexpr uint32_t kStartHint = msg::InputOrSelectSystemBackup;
+constexpr uint32_t kReadyHint = msg::ExecutePossibly;
+constexpr uint32_t kNoSystemFileName = msg::InputOrSelectSystemFile;
+constexpr uint32_t kNoSystemFile = msg::NoSystemFile;
+constexpr uint32_t kCommentLine = msg::Comment5;
+constexpr uint32_t kPanelLine = msg::Panel2;
+constexpr uint32_t kResolutions = msg::N640X400;  // msg::N640X400-msg::N640X480
+constexpr uint32_t kColorDisplay = msg::Color;
+constexpr uint32_t kDisplays = msg::Plasma;     // msg::Plasma-msg::Lcd
+constexpr uint32_t kDirections = msg::NormalPlace;   // msg::NormalPlace-msg::VerticalPlace
+constexpr uint32_t kPanelNotSame = msg::PanelNotSameSelectSuitable;
+constexpr uint32_t kSelectFilter = msg::PreviousSystemCfgCfgAll;
+constexpr uint32_t kProjectExists = msg::ProjectAlreadyExistOverwrite;
+constexpr uint32_t kOverwriteOpenProject = msg::OverwriteProject;
+constexpr uint32_t kRestoringNow = msg::RestoringNow;
+constexpr uint32_t kInsertNextDisk = msg::InsertNextDiskSaved;
+constexpr uint32_t kStopRestoring = msg::DoYouWantStopRestoring;
+constexpr uint32_t kExit = msg::Exit2;
+constexpr uint32_t kSelectExtension = msg::Cfg;
+constexpr uint32_t kSelectTitle = msg::SelectSystemFile;
 constexpr uint32_t kOfnHideReadOnly = 0x4, kOfnOverwritePrompt = 0x2;
 
 std::string Text(uint32_t id) { return qxres::LoadString(id); }

@@ -9,10 +9,10 @@
 
 #include "editor/res/message_ids.h"
 #include "model/dbcs_map.h"
-#include "editor/app/app_texts.h"
-#include "editor/app/bitmap_pad_list.h"
-#include "editor/app/library_index.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/bitmap_pad_list.h"
+#include "editor/project/data/library_index.h"
+#include "editor/project/data/project.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr uint32_t kAddingToLibraryFailed = 17505;
-constexpr uint32_t kProjectCreatingFailed = 17506;
-constexpr uint32_t kUserFunctionFile = 18581;  // "USER.FNC"
+constexpr uint32_t kAddingToLibraryFailed = msg::ErrorAddingLibraryFailed;
+constexpr uint32_t kProjectCreatingFailed = msg::ErrorProjectCreatingFailed;
+constexpr uint32_t kUserFunctionFile = msg::UserFnc;  // "USER.FNC"
 constexpr uint32_t kBitmapClassValue = 6;
 constexpr uint32_t kTextureClassValue = 5;
 constexpr size_t kCommentOffset = 141;

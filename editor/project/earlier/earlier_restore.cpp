@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "editor/app/app_texts.h"
-#include "editor/app/library_index.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/app_texts.h"
+#include "editor/project/data/library_index.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -28,17 +28,17 @@ namespace {
 
 using namespace earlier_msg;
 
-constexpr uint32_t kAlreadyExists = 47012;
-constexpr uint32_t kNewLibraryCreated = 41004;
-constexpr uint32_t kChangeDisk = 47005;
-constexpr uint32_t kStopped = 47006;
-constexpr uint32_t kPaletteInitialised = 47010;
-constexpr uint32_t kLibraryNotExisting = 47013;
-constexpr uint32_t kMonoLibrary = 47014;   // "BM3LIB.PLB"
-constexpr uint32_t kColorLibrary = 47015;  // "BC3LIB.PLB"
-constexpr uint32_t kSignature = 47018;
-constexpr uint32_t kTextureFolder = 18644, kBitmapFolder = 18645, kMonoTextureFolder = 18647,
-                   kMonoBitmapFolder = 18648;
+constexpr uint32_t kAlreadyExists = msg::AlreadyExistOverwrite;
+constexpr uint32_t kNewLibraryCreated = msg::NewLibraryCreatedBecauseLibrary;
+constexpr uint32_t kChangeDisk = msg::ChangeFdAndPushOk;
+constexpr uint32_t kStopped = msg::Stopped;
+constexpr uint32_t kPaletteInitialised = msg::ColorPaletteRestoredBmpInitialized;
+constexpr uint32_t kLibraryNotExisting = msg::ErrorLibraryFileNeededBy;
+constexpr uint32_t kMonoLibrary = msg::Bm3libPlb2;   // "BM3LIB.PLB"
+constexpr uint32_t kColorLibrary = msg::Bc3libPlb2;  // "BC3LIB.PLB"
+constexpr uint32_t kSignature = msg::Yrasysf;
+constexpr uint32_t kTextureFolder = msg::LibTex, kBitmapFolder = msg::LibBmp, kMonoTextureFolder = msg::LibTexm,
+                   kMonoBitmapFolder = msg::LibBmpm;
 
 // The backup files a build of the earlier project left beside the system file; the project
 // folder takes them over as they are.

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "editor/app/memory_report.h"
-#include "editor/app/project.h"
-#include "editor/app/upload_archive_record.h"
+#include "editor/project/data/memory_report.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/upload_archive_record.h"
 #include "editor/project/backup/backup_files.h"
 #include "editor/project/transfer/download_build.h"
 #include "editor/common/file_classes.h"
@@ -24,13 +24,10 @@
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
 #include "platform/base/path.h"
-#include "platform/base/stale_temporaries.h"
+#include "platform/base/scratch_folder.h"
 #include "platform/lha/lha.h"
 
 namespace {
-
-constexpr const char* kArchiveName = "$TMP$UPX.LZH";
-constexpr const char* kScratchName = "$TMP$TMP.BIN";
 
 // The status of the file a path reaches as FileExists reaches it: a file of exactly the name
 // given is the one the case-blind lookup would find.
@@ -74,50 +71,71 @@ void Put32(uint8_t* p, uint32_t v, bool little) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (little ? 8 * i : 24 - 8 * i));
 }
 
-int ChangeSectionLength(std::string_view path, uint32_t appended, size_t headerSize, size_t lengthAt,
-                        size_t complementAt, bool little) {
-  CQxFile f(1);
-  if (!f.Open(path, CQxFile::modeReadWrite)) return 0;
-  std::vector<uint8_t> head(headerSize);
-  if (!f.ReadBytes(head.data(), static_cast<uint32_t>(head.size()))) return 0;
+// The section length at lengthAt and its complement at complementAt of the head grow by appended.
+bool GrowSectionLength(std::vector<uint8_t>& file, uint32_t appended, size_t headerSize, size_t lengthAt,
+                       size_t complementAt, bool little) {
+  if (file.size() < headerSize) return false;
   uint32_t length = 0;
-  for (int i = 0; i < 4; ++i)
-    length |= uint32_t{head[lengthAt + i]} << (little ? 8 * i : 24 - 8 * i);
+  for (int i = 0; i < 4; ++i) length |= uint32_t{file[lengthAt + i]} << (little ? 8 * i : 24 - 8 * i);
   length += appended;
-  Put32(head.data() + lengthAt, length, little);
-  Put32(head.data() + complementAt, ~length, little);
-  if (f.Seek(0, 0) != 0) return 0;
-  return f.WriteBytes(head.data(), static_cast<uint32_t>(head.size())) ? 1 : 0;
+  Put32(file.data() + lengthAt, length, little);
+  Put32(file.data() + complementAt, ~length, little);
+  return true;
+}
+
+bool GrowYp5(std::vector<uint8_t>& file, uint32_t appended, bool little) {
+  return GrowSectionLength(file, appended, 108, 96, 104, little);
+}
+
+bool GrowYp3(std::vector<uint8_t>& file, uint32_t appended) { return GrowSectionLength(file, appended, 100, 90, 96, false); }
+
+// The transmission file's bytes with the archive, its padding and its record behind them and the
+// header's length of the last section grown by what they add; false when the file is too short
+// for its header or the sizes do not fit the record's numbers.
+bool AddArchive(std::vector<uint8_t>& file, std::span<const uint8_t> archive, bool first, bool little) {
+  const uint64_t s1 = file.size();
+  if (s1 > 0xFFFFFFFFull || archive.size() > 0xFFFFFFFFull - s1) return false;
+  const uint32_t s2 = static_cast<uint32_t>(archive.size());
+  const uint32_t padding = first ? s2 % 2 : (4 - s2 % 4) % 4;
+  std::vector<uint8_t> summed(archive.begin(), archive.end());
+  summed.insert(summed.end(), padding, 0);
+  UploadArchiveRecord rec{first, static_cast<uint32_t>(s1), s2};
+  const bool checkLittle = !first && little;
+  const std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(summed, checkLittle), little);
+  const uint32_t appended = s2 + padding + static_cast<uint32_t>(record.size());
+  if (!(first ? GrowYp3(file, appended) : GrowYp5(file, appended, little))) return false;
+  file.reserve(file.size() + summed.size() + record.size());
+  file.insert(file.end(), summed.begin(), summed.end());
+  file.insert(file.end(), record.begin(), record.end());
+  return true;
+}
+
+// Whether the bytes end in the record that a packed project leaves behind it.
+bool HoldsPackedProject(std::span<const uint8_t> file) {
+  return file.size() >= kUploadRecordSize && DecodeUploadArchiveRecord(file.last(kUploadRecordSize)).ok();
+}
+
+// Puts the whole file in place of the transmission file: written to a temporary file of its own
+// and renamed over the name, so that the name never holds a part of it and nothing at the name (a
+// link planted there above all) is written through. The build makes the file again from its
+// inputs, and a file a crash of the system left short or old is told by the combine's record
+// (its size and times) and by the file's own section length and archive record, so the rename
+// does not wait for the disk: a build of one changed screen would wait for megabytes.
+plat::Result<bool> PutWhole(std::string_view transmission, std::span<const uint8_t> file) {
+  return plat::SaveFile(transmission, file, plat::Durability::Unsynced);
 }
 
 // The steps shared by both record writers; false at the first that fails.
-bool AppendArchive(std::string_view transmission, std::string_view archivePath, bool first, bool little,
-                   std::string_view tempFolder) {
-  const int64_t s1 = GetFileSizeByName(transmission);
+bool AppendArchive(std::string_view transmission, std::string_view archivePath, bool first, bool little) {
+  auto file = plat::LoadFile(transmission);
   auto archive = plat::LoadFile(archivePath);
-  if (s1 < 0 || !archive.ok() || s1 > 0xFFFFFFFFll || archive->size() > 0xFFFFFFFFu - uint64_t(s1)) return false;
-  const uint32_t s2 = static_cast<uint32_t>(archive->size());
-  if (!AppendFileTo(transmission, archivePath)) return false;
-  const std::string scratch = std::string(tempFolder) + kScratchName;
-  const uint32_t padding = first ? s2 % 2 : (4 - s2 % 4) % 4;
-  std::vector<uint8_t> summed = std::move(*archive);
-  if (padding > 0) {
-    std::vector<uint8_t> zeros(padding, 0);
-    if (!WriteScratchFileBytes(zeros, scratch) || !AppendFileTo(transmission, scratch)) return false;
-    summed.insert(summed.end(), zeros.begin(), zeros.end());
-  }
-  UploadArchiveRecord rec{first, static_cast<uint32_t>(s1), s2};
-  const bool checkLittle = !first && little;
-  std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(summed, checkLittle), little);
-  if (!WriteScratchFileBytes(record, scratch) || !AppendFileTo(transmission, scratch)) return false;
-  const uint32_t appended = s2 + padding + static_cast<uint32_t>(record.size());
-  return first ? ChangeYp3SectionLength(transmission, appended) != 0
-               : ChangeYp5SectionLength(transmission, appended, little) != 0;
+  if (!file.ok() || !archive.ok()) return false;
+  std::vector<uint8_t> whole = std::move(*file);
+  return AddArchive(whole, *archive, first, little) && PutWhole(transmission, whole).ok();
 }
 
-int AppendWithReport(std::string_view transmission, std::string_view archive, bool first, bool little,
-                     std::string_view tempFolder) {
-  if (AppendArchive(transmission, archive, first, little, tempFolder)) return 1;
+int AppendWithReport(std::string_view transmission, std::string_view archive, bool first, bool little) {
+  if (AppendArchive(transmission, archive, first, little)) return 1;
   ShowWarning(msg::E015, msg::WhyFileOperation);
   return 0;
 }
@@ -169,17 +187,6 @@ class DirectPack {
   std::vector<plat::lha::Entry> entries_;
   std::unordered_set<std::string> keys_;
 };
-
-// Whether the temporary folder holds nothing after its emptying (stale temporaries of killed
-// saves are removed first) and takes new files: then a direct pack equals the one made through it.
-bool EmptyWritableFolder(const std::string& temp) {
-  auto list = plat::ListFolder(temp);
-  if (list && !list->empty()) {
-    plat::RemoveStaleTemporaries(temp);
-    list = plat::ListFolder(temp);
-  }
-  return list && list->empty() && ::access(plat::ResolvePath(temp).c_str(), W_OK | X_OK) == 0;
-}
 
 enum class Direct { kPacked, kFailed, kLongWay };
 
@@ -302,22 +309,45 @@ Direct CollectProjectDirect(const Project& project, const CombineSettings& s, co
 }  // namespace
 
 int ChangeYp5SectionLength(std::string_view path, uint32_t appended, bool littleEndian) {
-  return ChangeSectionLength(path, appended, 108, 96, 104, littleEndian);
+  auto file = plat::LoadFile(path);
+  return file.ok() && GrowYp5(*file, appended, littleEndian) && PutWhole(path, *file).ok() ? 1 : 0;
 }
 
 int ChangeYp3SectionLength(std::string_view path, uint32_t appended) {
-  return ChangeSectionLength(path, appended, 100, 90, 96, false);
+  auto file = plat::LoadFile(path);
+  return file.ok() && GrowYp3(*file, appended) && PutWhole(path, *file).ok() ? 1 : 0;
 }
 
-int AppendSysIdRecord(std::string_view transmission, std::string_view archive, bool littleEndian,
-                      std::string_view tempFolder) {
-  return AppendWithReport(transmission, archive, false, littleEndian, tempFolder);
+int AppendSysIdRecord(std::string_view transmission, std::string_view archive, bool littleEndian) {
+  return AppendWithReport(transmission, archive, false, littleEndian);
 }
 
-int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, std::string_view tempFolder) {
-  return AppendWithReport(transmission, archive, true, false, tempFolder);
+int AppendDeVadaRecord(std::string_view transmission, std::string_view archive) {
+  return AppendWithReport(transmission, archive, true, false);
 }
 
+
+namespace {
+
+// The project's own cache of its archive's packed members: "<project>.LZC" beside the
+// transmission file, in the output folder that a clean build empties. Empty for a first-generation
+// pack whose work folder (packed whole) would hold it.
+std::string PackCacheFile(const Project& project, const CombineSettings& s) {
+  const std::string output = plat::FolderOf(s.transmissionFile) + "/";
+  if (s.transmissionFile.empty() || (s.firstGeneration && plat::UpperCase(output) == plat::UpperCase(project.obj3Folder)))
+    return {};
+  return output + project.name + ".LZC";
+}
+
+// The cache as the last combine left it: a missing, unreadable, oversized or damaged one is an
+// empty cache (PackCache::Decode takes nothing it cannot check).
+plat::lha::PackCache LoadPackCache(const std::string& path) {
+  if (path.empty()) return {};
+  auto bytes = plat::LoadFile(path, int64_t{256} << 20);
+  return bytes.ok() ? plat::lha::PackCache::Decode(*bytes) : plat::lha::PackCache{};
+}
+
+}  // namespace
 
 // The combine in pieces: the collection of the files up to the packer, the members packed a few
 // at a time, then the archive appended to the transmission file. Each Step does the next piece
@@ -325,7 +355,8 @@ int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, 
 class CombinePieces {
  public:
   CombinePieces(const Project& project, const CombineSettings& s, CombineScan* scan)
-      : project_(project), s_(s), scan_(scan), temp_(s.programFolder + "QX_TMP/"), pack_(s) {}
+      : project_(project), s_(s), scan_(scan), shared_(s.programFolder + "QX_TMP/"), pack_(s),
+        cacheFile_(PackCacheFile(project, s)) {}
 
   // whole: no caller waits between pieces, so the packer takes every member left at once.
   int Step(bool whole) {
@@ -337,7 +368,10 @@ class CombinePieces {
     std::optional<plat::Result<std::vector<uint8_t>>> packed;
     if (packer_) {
       // A file that does not read goes the long way too, which reports it as the copy does.
-      if (auto made = packer_->Finish(); made.ok()) packed.emplace(std::move(made));
+      if (auto made = packer_->Finish(); made.ok()) {
+        packed.emplace(std::move(made));
+        kept_ = packer_->Kept();
+      }
       packer_.reset();
     }
     if (!packed) {
@@ -347,40 +381,80 @@ class CombinePieces {
         return 0;
       packed.emplace(plat::lha::PackFolder(temp_));
     }
-    return Append(*packed);
+    const int r = Append(*packed);
+    scratch_.remove();
+    // The members' packed forms are kept for the next combine, which packs only what changed.
+    // Without them (a folder packed the long way, a failed append) the old ones go: they may no
+    // longer be this project's.
+    if (r == 1 && kept_ && !cacheFile_.empty()) {
+      const std::vector<uint8_t> bytes = kept_->Encode();
+      if (!plat::SaveFile(cacheFile_, bytes, plat::Durability::Unsynced)) plat::RemoveFile(cacheFile_);
+    } else if (!cacheFile_.empty() && FileExists(cacheFile_)) {
+      plat::RemoveFile(cacheFile_);
+    }
+    return r;
   }
 
  private:
   int Start() {
-    if (!FolderExists(temp_) && !MakeFolder(temp_)) return 0;
-    if (!DeleteFolderFiles(temp_)) return 0;
-    // The files go straight into the archive when the folder would hold nothing else; else they
-    // are copied into it and the folder is packed.
-    Direct direct = Direct::kLongWay;
-    if (EmptyWritableFolder(temp_))
-      direct = s_.firstGeneration ? CollectFirstGenerationDirect(project_, pack_, scan_)
-                                  : CollectProjectDirect(project_, s_, temp_, pack_, scan_);
-    if (direct == Direct::kFailed) return 0;
-    if (direct == Direct::kPacked) packer_.emplace(pack_.Sorted());
+    // The files are collected in a folder of this combine's own inside the temporary folder, made
+    // fresh: nothing that another build or process puts into the temporary folder reaches the pack.
+    if (auto made = scratch_.make(shared_, "combine"); !made) {
+      ShowWarningIdsWithText(msg::E011, made.error().c_str(), msg::WhyCopy);
+      return 0;
+    }
+    temp_ = scratch_.path();
+    // The files go straight into the archive when each takes a name of its own there; else they
+    // are copied into the folder and the folder is packed.
+    const Direct direct = s_.firstGeneration ? CollectFirstGenerationDirect(project_, pack_, scan_)
+                                             : CollectProjectDirect(project_, s_, temp_, pack_, scan_);
+    if (direct == Direct::kFailed) {
+      scratch_.remove();
+      return 0;
+    }
+    if (direct == Direct::kPacked) {
+      earlier_ = LoadPackCache(cacheFile_);
+      packer_.emplace(pack_.Sorted(), &earlier_);
+    }
     return ProjectCombine::kUnderWay;
   }
 
   int Append(const plat::Result<std::vector<uint8_t>>& archive) {
-    const std::string archivePath = temp_ + kArchiveName;
-    if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
-      ShowWarning(msg::E011, msg::WhyCopy);
+    if (!archive.ok()) {
+      ShowWarningIdsWithText(msg::E011, archive.error().c_str(), msg::WhyCopy);
       return 0;
     }
-    if (!FileExists(s_.transmissionFile)) return 0;
-    const int appended = s_.firstGeneration
-                             ? AppendDeVadaRecord(s_.transmissionFile, archivePath, temp_)
-                             : AppendSysIdRecord(s_.transmissionFile, archivePath, s_.littleEndian, temp_);
-    if (!appended) return 0;
+    // The file the build held, finished here and put in place whole; without one, the file the
+    // build left under its name (a file that carries a packed project already is not packed twice).
+    std::vector<uint8_t> file;
+    if (!(s_.builtTransmission && s_.builtTransmission(file))) {
+      if (!FileExists(s_.transmissionFile)) return 0;
+      auto read = plat::LoadFile(s_.transmissionFile);
+      if (!read.ok()) {
+        ShowWarningIdsWithText(msg::E015, read.error().c_str(), msg::WhyFileOperation);
+        return 0;
+      }
+      if (HoldsPackedProject(*read)) {
+        const std::string why = plat::ResolvePath(s_.transmissionFile) + ": it carries a packed project already";
+        ShowWarningIdsWithText(msg::E015, why.c_str(), msg::WhyFileOperation);
+        return 0;
+      }
+      file = std::move(*read);
+    }
+    if (!AddArchive(file, *archive, s_.firstGeneration, s_.littleEndian)) {
+      const std::string why = plat::ResolvePath(s_.transmissionFile) + ": too short for its header, or too long";
+      ShowWarningIdsWithText(msg::E015, why.c_str(), msg::WhyFileOperation);
+      return 0;
+    }
+    if (auto put = PutWhole(s_.transmissionFile, file); !put) {
+      ShowWarningIdsWithText(msg::E015, put.error().c_str(), msg::WhyFileOperation);
+      return 0;
+    }
 
     const std::string output = plat::FolderOf(s_.transmissionFile) + "/";
     MemoryReport report;
     if (report.Read(output + project_.name + ".MEM")) {
-      report.dataSize = std::to_string(GetFileSizeByName(s_.transmissionFile));
+      report.dataSize = std::to_string(file.size());
       report.Write(output + project_.name + ".MEM");
     }
     return 1;
@@ -389,9 +463,14 @@ class CombinePieces {
   const Project& project_;
   const CombineSettings& s_;
   CombineScan* scan_;
-  const std::string temp_;
+  const std::string shared_;  // the program's temporary folder
+  plat::ScratchFolder scratch_;
+  std::string temp_;  // the combine's own folder in it
   bool started_ = false;
   DirectPack pack_;
+  const std::string cacheFile_;       // the members' packed forms, or empty when none are kept
+  plat::lha::PackCache earlier_;      // as the last combine left them
+  std::optional<plat::lha::PackCache> kept_;  // as this one packed them
   std::optional<plat::lha::Packer> packer_;
 };
 
@@ -516,7 +595,12 @@ void ProjectCombine::BeforeBuild() {
   plan_.reset();
   // Without a record (a build from nothing) no plan could match one: none is made.
   if (pack_ && FileExists(stampFile_)) {
-    plan_ = Plan();
+    // The files' states are kept for the combine after the build: the build writes none of the
+    // files a second-generation combine packs, and a file saved meanwhile is recorded with its
+    // older state, so the next build packs it again. A first-generation combine packs the build's
+    // work folder, which the build is about to write.
+    if (!settings_.firstGeneration) scan_ = std::make_unique<CombineScan>();
+    plan_ = Plan(scan_.get());
     kept_ = plan_ && StampHolds(*plan_);
   }
   if (kept_) return;
@@ -545,7 +629,13 @@ int ProjectCombine::AfterBuildPiece(const std::function<bool()>& keepOutputs, co
     if (kept_ && StampHolds(*plan_)) return 1;
     if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
     // The combine takes what the plan found just before: the project's files, listed and asked once.
-    scan_ = std::make_unique<CombineScan>();
+    // The states the check before the build took, when it took them; the lists are read anew.
+    if (scan_) {
+      scan_->firstCopies.reset();
+      scan_->set.reset();
+    } else {
+      scan_ = std::make_unique<CombineScan>();
+    }
     combinePlan_ = Plan(scan_.get());
     pieces_ = std::make_unique<CombinePieces>(project_, settings_, scan_.get());
     if (inTime && !inTime()) return kUnderWay;
@@ -580,13 +670,27 @@ void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, cons
                },
                &bytes) == 1;
   };
+  // The file the build held rather than put in place, finished by the combine.
+  auto builtTransmission = [](std::vector<uint8_t>& bytes) {
+    return TakeTransmissionFile(
+               [](void* to, const unsigned char* b, unsigned int n) {
+                 static_cast<std::vector<uint8_t>*>(to)->assign(b, b + n);
+               },
+               &bytes) == 1;
+  };
   auto combine = std::make_shared<ProjectCombine>(
       project, CombineSettings{.programFolder = programFolder,
                                .transmissionFile = build.TransmissionFile(),
                                .firstGeneration = first,
                                .littleEndian = little,
-                               .builtInput = builtInput}, pack);
-  build.beforeProject = [combine] { combine->BeforeBuild(); };
+                               .builtInput = builtInput,
+                               .builtTransmission = builtTransmission}, pack);
+  build.beforeProject = [combine, pack] {
+    combine->BeforeBuild();
+    // A file that the project is packed behind is finished whole by the combine and put in place
+    // by one rename: the build leaves its bytes for it rather than a file without the project.
+    HoldTransmissionFile(pack ? 1 : 0);
+  };
   if (!pack) {
     build.combineProject = nullptr;
     return;

@@ -19,14 +19,15 @@ struct CombineScan;
 
 // The section length and its complement in a transmission file's header grow by `appended`:
 // at 96/104 in the flag's byte order for ".YP5"/".YP6", at 90/96 big-endian for ".YP3". 1, or 0.
+// The file is made anew whole and renamed over the old one, never written in place.
 int ChangeYp5SectionLength(std::string_view path, uint32_t appended, bool littleEndian);
 int ChangeYp3SectionLength(std::string_view path, uint32_t appended);
 
 // Append archive, padding and record to the transmission file and change its header: 1, or 0
-// after E015. The scratch file for padding and record goes into tempFolder.
-int AppendSysIdRecord(std::string_view transmission, std::string_view archive, bool littleEndian,
-                      std::string_view tempFolder);
-int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, std::string_view tempFolder);
+// after E015. The whole file is made in memory and put in place of the old one by one rename, so
+// no file of the name ever holds a part of it.
+int AppendSysIdRecord(std::string_view transmission, std::string_view archive, bool littleEndian);
+int AppendDeVadaRecord(std::string_view transmission, std::string_view archive);
 
 // What the combine needs besides the project.
 struct CombineSettings {
@@ -37,6 +38,9 @@ struct CombineSettings {
   // The bytes of a file to pack that the build which has just ended read and still holds
   // (TakeBuildInput): false when it holds none, and the file is read.
   std::function<bool(const std::string& path, std::vector<uint8_t>& bytes)> builtInput = {};
+  // The bytes of the transmission file that the build held rather than put in place
+  // (TakeTransmissionFile): false when it holds none, and the file of the name is read.
+  std::function<bool(std::vector<uint8_t>& bytes)> builtTransmission = {};
 };
 
 // The whole combine: 1 when the archive is appended (and the memory report's data size changed),

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/project.h"
+#include "editor/project/data/project.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
@@ -13,6 +13,7 @@
 #include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "model/transmission_check.h"
 #include "platform/base/file.h"
 #include "platform/base/replace_file.h"
 #include "platform/base/path.h"
@@ -25,7 +26,7 @@ namespace cf = ctl::CopyCFCardDialog;
 
 // The bytes read and written at a time when a file is copied to the card.
 constexpr size_t kCopyBlockBytes = 65536;
-constexpr uint32_t kCaption = 45011, kChooseTitle = 45012, kNoSysMode = 45013, kRemovable = 45014, kChosen = 45015;
+constexpr uint32_t kCaption = msg::CopyCfCard, kChooseTitle = msg::ChooseFolderMemoryCard, kNoSysMode = msg::SystemModeFileWasNot, kRemovable = msg::Removable, kChosen = msg::Folder2;
 
 const char* const kSecondGenFolders[] = {"Folder1", "Folder2", "Folder3", "Folder4", "Folder5"};
 
@@ -169,6 +170,16 @@ bool CDlgCardCopy::CopySecond(const std::string& from, const std::string& to) {
   return false;
 }
 
+bool CDlgCardCopy::UploadSound(const std::string& file) {
+  // Without the model, the layout's generation: 600-699, 700-799, or the second generation.
+  const int code = modelCode != 0 ? modelCode : usb_ ? 650 : third_ ? 750 : 450;
+  auto checked = CheckTransmissionFileAt(file, ExpectationForModel(code, colourBits));
+  if (checked) return true;
+  ShowWarningShownTexts(TransmissionRefusalText(plat::DiskPath(file), checked.error()).c_str(), nullptr, nullptr);
+  failed_ = true;
+  return false;
+}
+
 void CDlgCardCopy::OnOK() {
   const int folderIndex = Item(cf::Folder).curSel();
   const int drive = Item(cf::Drive).curSel();
@@ -184,6 +195,13 @@ void CDlgCardCopy::OnOK() {
   }
   failed_ = false;
   copied.clear();
+  // An uploaded file goes back to a panel only whole and built for it, as a download does; the
+  // card is not written otherwise.
+  if (mode_ == 2) {
+    const std::string ext = third_ ? ".YP6" : ".YP5";
+    const std::string file = upx + uploadName + ext;
+    if (FileExists(file) && !UploadSound(file)) return;
+  }
   if ((third_ && !usb_)) {
     const std::string dir = card + "/YraCE";
     if (!MakeCardFolder(dir)) return;
@@ -239,5 +257,7 @@ void CDlgCardCopy::OnOK() {
 int RunCardCopyDialog(ProjectServices& services, const TransferRequest& r, plat::Window* parent) {
   CDlgCardCopy dlg(services, r.mode, r.thirdGeneration, r.usbCapable, r.file, r.ceRuntime, parent);
   dlg.uploadName = r.uploadName;
+  dlg.modelCode = r.modelCode;
+  dlg.colourBits = r.colourBits;
   return dlg.DoModal();
 }

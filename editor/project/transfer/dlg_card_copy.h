@@ -29,6 +29,10 @@ class CDlgCardCopy : public plat::Dialog {
   std::vector<std::string> copied;
   // Modes 1 and 2: the base name of the files in the upload folder, as stored.
   std::string uploadName = "NONAME";
+  // Mode 2: the panel model the file sent back must be built for (code and colour bits); 0 when
+  // not known, and the generation flags decide the kind of file.
+  int modelCode = 0;
+  int colourBits = 0;
 
  private:
   void AddCard(const std::string& folder, bool removable);
@@ -36,6 +40,9 @@ class CDlgCardCopy : public plat::Dialog {
   bool MakeCardFolder(const std::string& folder);
   bool CopyMain(const std::string& from, const std::string& to);
   bool CopySecond(const std::string& from, const std::string& to);
+  // Mode 2: whether the uploaded transmission file is whole and built for the panel; a file that
+  // is not is refused by name with what is wrong.
+  bool UploadSound(const std::string& file);
 
   ProjectServices& services_;
   int mode_;

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/memory_report.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/memory_report.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
@@ -21,6 +21,7 @@
 #include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "model/transmission_check.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
 #include "platform/ui/serial_device/serial_device_dialog.h"
@@ -33,8 +34,8 @@ namespace {
 
 namespace dl = ctl::Download;
 
-constexpr uint32_t kPleasePress = 45001, kTransmissionStart = 45002, kNoData = 45003, kAskStop = 45004;
-constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45007;
+constexpr uint32_t kPleasePress = msg::PressAnyButtonBuildOr, kTransmissionStart = msg::TransmissionStart, kNoData = msg::NoDataWhichWantTransmitted, kAskStop = msg::DoYouWantStopBuilding;
+constexpr uint32_t kLabelFast = msg::N1154K, kLabelSmallPanel = msg::N576K, kLabelExit = msg::Exit;
 
 constexpr size_t kMessageLimit = 32768;
 // The next tick of the build follows as soon as the window is through with what arrived during
@@ -330,6 +331,14 @@ void CDlgDownload::StartTransmission(bool closeAfterStart) {
   const std::string file = build_->TransmissionFile();
   if (!FileExists(file)) {
     AppendMessage(kNoData);
+    return;
+  }
+  // Only the whole file built for this project's panel goes on, by any way: one cut short or
+  // changed since its build is refused here, before the loader starts or a card is written.
+  const MKC_PROJ& built = records_.project->head;
+  auto checked = CheckTransmissionFileAt(file, ExpectationForModel(panelCode_, built.colorBits));
+  if (!checked) {
+    ShowWarningShownTexts(TransmissionRefusalText(plat::DiskPath(file), checked.error()).c_str(), nullptr, nullptr);
     return;
   }
   if (IsCardCopyChecked(*this) || IsUsbTransferChecked(*this)) {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/app/build_records.h"
-#include "editor/app/panel_model_table.h"
+#include "editor/project/data/build_records.h"
+#include "editor/project/data/panel_model_table.h"
 #include "editor/project/transfer/download_build.h"
 #include "platform/base/process.h"
 #include "platform/ui/window.h"
@@ -25,6 +25,10 @@ struct TransferRequest {
   // Modes 1 and 2: the base name of the uploaded files in the upload folder, as stored (the
   // upload dialog's project name, upper-cased).
   std::string uploadName = "NONAME";
+  // Mode 2: the panel model chosen (its code and colour bits), that the file sent back is checked
+  // for; 0 when not known, and the generation flags decide.
+  int modelCode = 0;
+  int colourBits = 0;
 };
 
 // What the dialog needs of the application beyond the project services.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -22,9 +22,9 @@ namespace {
 
 namespace up = ctl::Upload;
 
-constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kAskOverwrite = 45008;
-constexpr uint32_t kCaptionUpload = 45009, kCaptionSend = 45010;
-constexpr uint32_t kNameInvalid = 19980;  // E200 "Name invalid."
+constexpr uint32_t kLabelFast = msg::N1154K, kLabelSmallPanel = msg::N576K, kAskOverwrite = msg::SpecifiedFileHasAlreadyExisted2;
+constexpr uint32_t kCaptionUpload = msg::Upload, kCaptionSend = msg::DownloadUploadedProject;
+constexpr uint32_t kNameInvalid = msg::NameInvalid;  // E200 "Name invalid."
 
 int Code(const PanelModel& m) { return std::atoi(m.code.c_str()); }
 bool InRange(int code, int low, int high) { return code >= low && code <= high; }
@@ -200,6 +200,10 @@ void CDlgUpload::OnOK() {
   if (cardCopy || usbTransfer) {
     TransferRequest request{upload ? 1 : 2, thirdGeneration, usbCapable, std::string(), false};
     request.uploadName = UploadBaseName(projectName);
+    if (const PanelModel* model = ChosenModel()) {
+      request.modelCode = Code(*model);
+      request.colourBits = model->colorBits;
+    }
     const bool ok = cardCopy ? host_.RunCardCopy(request) : host_.RunUsbTransfer(request);
     if (ok) EndDialog(plat::kIdOk);
     return;

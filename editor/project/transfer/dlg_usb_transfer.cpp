@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
@@ -17,7 +17,7 @@
 namespace {
 
 namespace usb = ctl::USBTransfer;
-constexpr uint32_t kCaption = 45016;
+constexpr uint32_t kCaption = msg::UsbTransfer;
 const char* const kFolders[] = {"\\YraCE"};
 const char* const kDevices[] = {"\\Storage Card", "\\Storage Card2", "\\Storage Card3", "\\USB Storage"};
 

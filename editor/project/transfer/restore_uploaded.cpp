@@ -1,9 +1,10 @@
 #include "editor/project/transfer/restore_uploaded.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
-#include "editor/app/upload_archive_record.h"
+#include "editor/project/data/upload_archive_record.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"
@@ -13,17 +14,16 @@
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/file.h"
+#include "platform/base/scratch_folder.h"
 #include "platform/lha/lha.h"
 #include "platform/ui/cursor.h"
 
 namespace {
 
 constexpr const char* kTempFolder = "QX_TMP/";
-constexpr const char* kScratchFile = "$TMP$TMP.BIN";
-constexpr const char* kArchiveFile = "$TMP$UPX.LZH";
 
 // Series names by upload file (YP5, YP3, YP6) and edition (1, other).
-constexpr uint32_t kSeries[3][2] = {{18704, 18705}, {18706, 18707}, {18708, 18708}};
+constexpr uint32_t kSeries[3][2] = {{msg::QD2series, msg::WL2000series}, {msg::QD1series, msg::WL1000series}, {msg::QD3series, msg::QD3series}};
 
 void CopyFailed(const std::string& file) { ShowWarningIdsWithText(msg::E011, file.c_str(), msg::WhyCopy); }
 
@@ -41,10 +41,14 @@ std::vector<UploadedFile> ListUploadedFiles(const std::string& folder) {
   return out;
 }
 
-std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
-  const std::string temp = app.programFolder() + kTempFolder;
-  if (!FolderExists(temp) && !MakeFolder(temp)) return {};
-  if (!DeleteFolderFiles(temp)) return {};
+std::string ExtractUploadedProject(ProjectServices& app, plat::ScratchFolder& folder, plat::Window* parent) {
+  // The archive is extracted into a folder of this restore's own, made fresh inside the temporary
+  // folder: nothing another process puts there is taken for a file of the upload.
+  if (auto made = folder.make(app.programFolder() + kTempFolder, "restore"); !made) {
+    CopyFailed(made.error());
+    return {};
+  }
+  const std::string temp = folder.path();
 
   // Each upload is named after the project name it was made under.
   const std::vector<UploadedFile> present = ListUploadedFiles(app.uploadFolder());
@@ -68,39 +72,33 @@ std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
 
   plat::WaitCursor wait;
   const std::string file = app.uploadFolder() + present[chosen].name;
-  const int64_t length = GetFileSizeByName(file);
-  if (length < 0) {
+  auto bytes = plat::LoadFile(file);
+  if (!bytes.ok()) {
     ShowFileError(msg::E002, file.c_str(), msg::WhyFile);
     return {};
   }
+  const int64_t length = static_cast<int64_t>(bytes->size());
   const size_t recordSize = upload.firstGeneration ? kUploadRecordSizeFirst : kUploadRecordSize;
-  const std::string scratch = temp + kScratchFile;
-  if (length < static_cast<int64_t>(recordSize) ||
-      !CopyFileTail(file, length - static_cast<int64_t>(recordSize), scratch)) {
+  if (length < static_cast<int64_t>(recordSize)) {
     CopyFailed(file);
     return {};
   }
-  std::vector<uint8_t> tail;
-  if (!ReadFileBytes(tail, scratch, static_cast<uint32_t>(recordSize)) || tail.size() != recordSize) {
-    ShowFileError(msg::E003, scratch.c_str(), msg::WhyFile);
-    return {};
-  }
+  const std::span<const uint8_t> tail = std::span<const uint8_t>(*bytes).last(recordSize);
   auto record = DecodeUploadArchiveRecord(tail);
   if (!record || record->firstGeneration != upload.firstGeneration) {
     ShowWarning(msg::E250, msg::WhyProjectNotTransmitted);
     return {};
   }
   // The offset and the length come from the panel: the archive must lie inside the file.
-  const std::string archivePath = temp + kArchiveFile;
   const int64_t offset = record->archiveOffset, size = record->archiveLength;
-  if (offset >= length || size > length - offset || !CopyFileTail(file, offset, scratch) ||
-      !CopyFileHead(scratch, size, archivePath)) {
+  if (offset >= length || size > length - offset) {
     CopyFailed(file);
     return {};
   }
-  auto archive = plat::LoadFile(archivePath);
-  if (!archive.ok() || !plat::lha::Extract(*archive, temp).ok()) {
-    CopyFailed(archivePath);
+  const std::span<const uint8_t> archive =
+      std::span<const uint8_t>(*bytes).subspan(static_cast<size_t>(offset), static_cast<size_t>(size));
+  if (auto extracted = plat::lha::Extract(archive, temp); !extracted.ok()) {
+    CopyFailed(file + ": " + extracted.error());
     return {};
   }
   std::vector<std::string> projects;
@@ -113,7 +111,8 @@ std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
 }
 
 void RestoreUploadedProject(ProjectServices& app, plat::Window* parent) {
-  const std::string project = ExtractUploadedProject(app, parent);
+  plat::ScratchFolder folder;
+  const std::string project = ExtractUploadedProject(app, folder, parent);
   if (project.empty()) return;
   CDlgRestoreProject dlg(app, project, 0, parent);
   dlg.DoModal();

@@ -37,8 +37,8 @@ static_assert(arranging_area::Name == area::Name && arranging_area::Comment == a
               arranging_area::Texture == area::Texture && arranging_area::TextureSelect == area::TextureSelect &&
               arranging_area::Color == area::Color);
 
-constexpr uint32_t kLeftOutside = 23297, kRightOutside = 23298, kTopOutside = 23299, kBottomOutside = 23300;
-constexpr uint32_t kBelowMinimum = 23301, kAboveMaximum = 23302;
+constexpr uint32_t kLeftOutside = msg::XLeftTopOutside, kRightOutside = msg::XRightBottomOutside, kTopOutside = msg::YLeftTopOutside, kBottomOutside = msg::YRightBottomOutside;
+constexpr uint32_t kBelowMinimum = msg::AreaSizeBellowedEffectiveMinimum, kAboveMaximum = msg::AreaSizeBiggerThanEffective;
 
 const EditLimit kCornerLimits[] = {{area::Left, 4, 0x2000},
                                    {area::Top, 4, 0x2000},

@@ -9,6 +9,7 @@
 #include "editor/elements/shared_list_texts.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -17,7 +18,7 @@
 namespace {
 
 namespace pad = ctl::BitmapPadDialog;
-constexpr uint32_t kScreenHeading = 23310, kBitmapHeading = 23311, kStatusText = 23312;
+constexpr uint32_t kScreenHeading = msg::Screen3, kBitmapHeading = msg::Bitmap2, kStatusText = msg::BitmapUsed;
 
 void CopyName(std::array<char, 10>& field, const std::string& name) {
   field.fill(0);

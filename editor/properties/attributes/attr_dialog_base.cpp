@@ -83,6 +83,13 @@ void CDlgDrawAttr::PlacePanel() {
   if (d.windowRight != d.windowLeft) {
     left = d.windowLeft;
     y = d.windowTop;
+    // A place over the main window stays clear of its bars: it moves into the work space.
+    const bool overFrame = left < frame_.right && left + width > frame_.left && y < frame_.bottom &&
+                           y + height > frame_.top;
+    if (docked && overFrame) {
+      left = std::max(std::min(left, dock_.right - width), dock_.left);
+      y = std::max(std::min(y, dock_.bottom - height), dock_.top);
+    }
   } else if (docked) {
     left = dock_.left;
     y = dock_.bottom - height;

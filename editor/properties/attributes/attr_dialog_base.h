@@ -43,10 +43,15 @@ class CDlgDrawAttr : public plat::Dialog {
   // A panel that went away is deleted at the next call (never while its own window code runs).
   static void DeleteClosedPanels();
 
-  // The panel's dock, set before it is created: the main window's rectangle less its status bar.
-  // A panel with no remembered place opens at the dock's bottom-left corner, and one whose place
-  // lies in the dock ends above the dock's bottom.
-  void SetDock(const plat::Rect& dock) { dock_ = dock; }
+  // The panel's dock, set before it is created: the main window's work space (its client area
+  // less the docked bars), and the main window's rectangle. A panel with no remembered place
+  // opens at the dock's bottom-left corner, beside the bars; a remembered place over the main
+  // window that runs out of the dock (over a bar) is moved into it, and one in the dock ends
+  // above the dock's bottom.
+  void SetDock(const plat::Rect& dock, const plat::Rect& frame) {
+    dock_ = dock;
+    frame_ = frame;
+  }
 
  protected:
   // The derived dialogs' part of the construction: caption, colours and the set to edit.
@@ -76,6 +81,7 @@ class CDlgDrawAttr : public plat::Dialog {
   bool firstGen_ = false;
   std::string caption_;
   plat::Rect dock_{};
+  plat::Rect frame_{};
 };
 
 // A signed decimal number as the number edits read it: no number gives 1, and the value is held

@@ -1,5 +1,6 @@
 #include "editor/properties/attributes/attr_document_commands.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "editor/common/bitmap_file.h"
@@ -8,6 +9,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/listing_texts.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/properties/attributes/attr_area_props.h"
 #include "editor/properties/attributes/attr_screen_prop.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kStarLine = 23330, kDetailsTitle = 23331;
+constexpr uint32_t kStarLine = msg::SymStar2, kDetailsTitle = msg::DetailsArrangementParts;
 
 int ColorCount(const ScreenDisplayInfo& info) { return info.colorBits == 1 ? 3 : 1 << info.colorBits; }
 
@@ -131,7 +133,9 @@ int WriteScreenImage(const std::string& path, const PrintOptions& options, Docum
   plat::Surface picture;
   int result = 0;
   if (view.DrawDocument(picture)) {
+    // The file's dots are indexes of the screen's palette, selected as the drawing selected it.
     plat::Dc dc(&picture);
+    SelectScreenPalette(dc, info.palette.data(), std::min(ColorCount(info), 256));
     result = SaveBitmapFile(path, dc, picture, info.area.right() + 1, info.area.bottom() + 1, info.colorBits,
                             info.palette.data());
   }

@@ -5,13 +5,14 @@
 #include "editor/common/number_string.h"
 #include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_services.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
 
 namespace group = ctl::GroupPartsDialog;
 
-constexpr uint32_t kNameInvalid = 19980, kNameUsed = 19981;
+constexpr uint32_t kNameInvalid = msg::NameInvalid, kNameUsed = msg::NameHasAlreadyUsed;
 
 const EditLimit kLimits[] = {{group::Comment, 256, 0},        {group::Name, 8, 0},
                              {group::Texture, 8, 0},         {group::MarginLeft, 3, 0x2000},

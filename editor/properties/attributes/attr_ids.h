@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 
 namespace attr_id {
 // The prompt of a number field left without a whole number.
-inline constexpr uint32_t kIntegerPrompt = 23296;
+inline constexpr uint32_t kIntegerPrompt = msg::EnterInteger;
 }  // namespace attr_id

@@ -43,11 +43,10 @@ void CAttrPanelHost::ShowPanel(uint16_t type, const ColorRef* table, int count) 
   if (!dlg) return;
   panel_ = std::move(dlg);
   panel_->SetOwnerPointer(&panel_);
-  if (hooks_.frameRect) {
-    // The first panel docks at the main frame's bottom-left corner, above the status bar.
-    plat::Rect dock = hooks_.frameRect();
-    dock.bottom -= hooks_.statusBarHeight ? hooks_.statusBarHeight() : 0;
-    panel_->SetDock(dock);
+  if (hooks_.frameRect && hooks_.workSpaceRect) {
+    // The first panel docks at the bottom-left corner of the main frame's work space: beside the
+    // docked tool bars and above the bars at the bottom, none of which it covers.
+    panel_->SetDock(hooks_.workSpaceRect(), hooks_.frameRect());
   }
   // The panel opens beside the view, which keeps the keyboard: arrows and Return go on acting on
   // the screen after a tool is chosen. A click gives the panel the keyboard.

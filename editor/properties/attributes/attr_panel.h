@@ -1,7 +1,7 @@
 #pragma once
 // The modeless attribute panel as the main frame keeps it: at most one panel, of the drawing
 // type of the active tool, on the application's current DrawingDefaults. The main frame wires
-// its own answers (project open, its rectangle, the status bar) into the hooks.
+// its own answers (project open, its rectangle, its work space) into the hooks.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,9 +17,10 @@ class CAttrPanelHost {
  public:
   struct Hooks {
     std::function<bool()> hasProject;
-    // The main frame's window rectangle and the height of its status bar while it shows (0).
+    // The main frame's window rectangle and its work space (the client area less the docked
+    // bars) on the screen.
     std::function<plat::Rect()> frameRect;
-    std::function<int()> statusBarHeight;
+    std::function<plat::Rect()> workSpaceRect;
   };
   CAttrPanelHost(DrawingDefaults& current, plat::Window* frame, Hooks hooks)
       : current_(current), frame_(frame), hooks_(std::move(hooks)) {}

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "editor/properties/arrange_parts.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/res/control_ids.h"
@@ -146,8 +146,7 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
 
 // "Property of arrangement parts" typed at as a user types: the station field of the switch's pane
 // takes digits only ("M0999" showed "M09"), and a refused letter leaves its text and selection;
-// Escape there hands the focus to the operation parameter list, and Escape in the list cancels the
-// dialog (the list kept the key).
+// one Escape there cancels the dialog.
 TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
   if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
@@ -184,10 +183,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "7"}), 0);
   for (int i = 0; i < 40 && pane.Item(ctl::Station).text() != "7"; ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(pane.Item(ctl::Station).text(), "7");
-  EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
-  for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, ctl::OperationList); ++i) plat::PumpWxEvents(1);
-  EXPECT_TRUE(ui.HasNativeFocus(dlg, ctl::OperationList));
-  EXPECT_TRUE(dlg.IsOpen());
+  // One Escape in the pane closes the dialog, as anywhere else in it.
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
   for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(dlg.result(), plat::kIdCancel);

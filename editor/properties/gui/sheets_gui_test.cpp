@@ -11,7 +11,7 @@
 #include <memory>
 #include <set>
 
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "editor/properties/gui/sheet_windows.h"

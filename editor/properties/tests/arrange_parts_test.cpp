@@ -102,12 +102,11 @@ TEST_F(ArrangeTest, OkWritesANewRecordWithTheEditedValues) {
   ClearDrawingTable(back.drawings);
 }
 
-// A letter typed over the station's selected number changes nothing; a station left empty is
-// refused at OK (the E200 pair, the focus on the field, the dialog open) and the record keeps
-// its station until a number is given.
-TEST_F(ArrangeTest, AnEmptyStationIsRefusedAtOk) {
+// A letter typed over the station's selected number changes nothing; a station left empty is taken
+// as the switch's sheet takes it (a part set up with one can be placed), and the record keeps it.
+TEST_F(ArrangeTest, AnEmptyStationIsTakenAsTheSheetTakesIt) {
   RecordBytes rec = Record();
-  int result = Run(rec, [this](CDlgArrangeProperty& d) {
+  int result = Run(rec, [](CDlgArrangeProperty& d) {
     plat::Dialog& pane = *d.host().pane();
     pane.Item(ctl::Station).SetSel(0, -1);
     pane.UserType(ctl::Station, "a");
@@ -115,16 +114,12 @@ TEST_F(ArrangeTest, AnEmptyStationIsRefusedAtOk) {
     EXPECT_EQ(pane.Item(ctl::Station).SelectedText(), "01");
     pane.UserSetText(ctl::Station, "");
     d.UserClick(plat::kIdOk);
-    EXPECT_TRUE(d.IsOpen());
-    EXPECT_EQ(LastBox(), Invalid("Enter a whole number."));
-    EXPECT_EQ(pane.focus(), ctl::Station);
-    pane.UserType(ctl::Station, "3");
-    d.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(result, plat::kIdOk) << LastBox();
+  EXPECT_EQ(LastBox(), "");
   LibraryPartData back;
   ASSERT_TRUE(LoadPartContent(rec, back));
-  EXPECT_EQ(RecText(back.controls.slots[0].record, 114, 4), "3");
+  EXPECT_EQ(RecText(back.controls.slots[0].record, 114, 4), "");
   ClearControlTable(back.controls);
   ClearDrawingTable(back.drawings);
 }

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/doc/doc_kinds.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
@@ -138,7 +138,7 @@ TEST_F(ControlCommands, NewSwitchIsNamedSetUpInArrangeModeAndSnappedToTheGrid) {
 }
 
 TEST_F(ControlCommands, CancelledNewControlLeavesNothingPrepared) {
-  GetControlCommandServices().autoName = false;
+  GetControlCommandServices().autoName = [] { return false; };
   std::string name = "?";
   Script([&](CCtrlSheet& s) {
     name = s.Page(0).Item(ctl::SelectorSwitchAttribute::Name).text();
@@ -253,8 +253,9 @@ TEST(ControlKinds, FollowTheControlBarAndTheControlMenu) {
   std::vector<plat::CtrlId> all, older;
   for (size_t i = 0; i < ControlKinds().size(); ++i) {
     const ControlKindEntry& k = ControlKinds()[i];
-    EXPECT_EQ(k.row->placementKind, int(3 + i)) << k.Letters();
-    EXPECT_EQ(FindControlKindOfPlacement(k.row->placementKind), &k);
+    EXPECT_EQ(k.placementKind, int(3 + i)) << k.Letters();
+    EXPECT_EQ(FindControlKindOfPlacement(k.placementKind), &k);
+    EXPECT_EQ(PlacementKindOf(k.type), k.placementKind);
     EXPECT_EQ(FindControlKind(k.type), k.row);
     all.push_back(k.row->createCommand);
     if (!k.row->newer) older.push_back(k.row->createCommand);

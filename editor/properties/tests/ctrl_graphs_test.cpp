@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/dialogs/dialog_setup.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/tests/sheet_fixture.h"
@@ -108,7 +108,7 @@ TEST_F(PlotSheet, ARangeWhoseEndsAreOneFloatIsRefused) {
 
 TEST_F(PlotSheet, ChecksOfTheAttributePage) {
   ExpectRefused<CCtrlPLT>(0, plt0::MaxPlots, "70000", "The maximal number of plots is outside", plt0::MaxPlots);
-  ExpectRefused<CCtrlPLT>(0, plt0::XFrom, "abc", "Enter a number.", plt0::XFrom);  // range of the X axis
+  ExpectRefused<CCtrlPLT>(0, plt0::XFrom, "abc", "Enter a number in \"Range of X axis\".", plt0::XFrom);  // range of the X axis
   ExpectAccepted<CCtrlPLT>(0, plt0::MaxPlots, "0");
   ExpectAccepted<CCtrlPLT>(0, plt0::XFrom, "200");  // a reversed range is accepted
 }

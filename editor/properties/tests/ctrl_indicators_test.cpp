@@ -137,7 +137,7 @@ TEST_F(NumberSheet, TheImageValueShowsAsAFloatAndTextThatIsNoNumberIsRefused) {
   ASSERT_EQ(Run<CCtrlNUM>(), plat::kIdOk) << LastBox();
   EXPECT_EQ(shown, "12.500000");
   EXPECT_EQ(refusals, 1);
-  EXPECT_EQ(LastBox(), Invalid("Enter a number."));
+  EXPECT_EQ(LastBox(), Invalid("Enter a number in \"Image\"."));
   EXPECT_EQ(RecF32(buffer, 60), -0.25f);
 }
 

@@ -147,7 +147,7 @@ TEST_F(LampSheets, NumberLampImageTextsAndRange) {
   ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, tnl1::NumberImage, "40000", "Number image is outside.",
                           tnl1::NumberImage);
   for (const char* text : {"12ab", "", "abc"})
-    ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, tnl1::NumberImage, text, "Enter a whole number.", tnl1::NumberImage);
+    ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, tnl1::NumberImage, text, "Enter a whole number in \"Number image\".", tnl1::NumberImage);
 }
 
 TEST_F(LampSheets, NumberLampRestrictedModeGreysPositionFiguresAndEnable) {

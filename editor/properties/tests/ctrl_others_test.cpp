@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/tests/sheet_fixture.h"
 #include "editor/res/control_ids.h"
@@ -197,7 +197,7 @@ TEST_F(OtherSheets, MeterChecks) {
   ExpectRefused<CCtrlMTR>(MeterRecord(), 1, mtr1::StartAngle, "361", "The start angle is outside.", mtr1::StartAngle);
   ExpectRefused<CCtrlMTR>(MeterRecord(), 1, mtr1::EndAngle, "361", "The end angle is outside.", mtr1::EndAngle);
   ExpectRefused<CCtrlMTR>(MeterRecord(), 0, mtr0::RangeTo, "0", "Range invalid. (0 range)", mtr0::RangeFrom);
-  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, mtr0::RangeTo, "abc", "Enter a number.", mtr0::RangeTo);  // Range(B)
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, mtr0::RangeTo, "abc", "Enter a number in \"Range\".", mtr0::RangeTo);  // Range(B)
   RecordBytes after = Ok<CCtrlMTR>(MeterRecord(), [&](CCtrlSheet& s) {
     Type(s, 1, mtr1::InnerDiameter, std::to_string(outer));  // equal diameters
     Type(s, 1, mtr1::StartAngle, "360");
@@ -279,7 +279,7 @@ TEST_F(OtherSheets, PipeChecks) {
                           pip1::PassedPoints);
   ExpectRefused<CCtrlPIP>(PipeRecord(), 1, pip1::PassedPoints, "1", "The number of being passed points is outside.",
                           pip1::PassedPoints);
-  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, pip1::PassedPoints, "", "Enter a whole number.", pip1::PassedPoints);
+  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, pip1::PassedPoints, "", "Enter a whole number in \"Passed points\".", pip1::PassedPoints);
 }
 
 TEST_F(OtherSheets, RestrictedOperationPagesGreyTheEnableBox) {

@@ -142,11 +142,11 @@ TEST_F(SwitchSheet, FailedChecksShowTheirMessageAndFocusTheField) {
       {0, attr::Name, "swt002", "Name has already been used.", attr::Name},
       {0, attr::ReamX, "0", "Ream X is outside.", attr::ReamX},
       {0, attr::ReamY, "0", "Ream Y is outside.", attr::ReamY},
-      {0, attr::ReamX, "", "Enter a whole number.", attr::ReamX},
+      {0, attr::ReamX, "", "Enter a whole number in \"Ream and interval X\".", attr::ReamX},
       {0, attr::ReamX, "2", "Switch area overlap with the other switch.", attr::ReamX},       // copies at 2 and 6
       {1, arr::GridRight, "6", "Switch area overlap with the other switch.", arr::GridLeft},  // cells 2..6
-      {1, arr::GridLeft, "", "Enter a whole number.", arr::GridLeft},
-      {2, oper::ValueOn, "1x", "Enter a whole number.", oper::ValueOn},
+      {1, arr::GridLeft, "", "Enter a whole number in \"LeftTop grid\".", arr::GridLeft},
+      {2, oper::ValueOn, "1x", "Enter a whole number in \"Writing when ON\".", oper::ValueOn},
   };
   for (const Case& c : cases) {
     ui.boxes.Clear();

@@ -93,7 +93,7 @@ TEST_F(SpecialSwitchSheet, FailedChecksShowTheirMessageAndFocusTheField) {
   } cases[] = {
       {0, attr::Name, "sla001", "Name has already been used.", attr::Name},
       {0, attr::ZoneNumber, "-1", "Zone number is outside.", attr::ZoneNumber},  // pasted past the digits-only edit
-      {0, attr::ZoneNumber, "", "Enter a whole number.", attr::ZoneNumber},
+      {0, attr::ZoneNumber, "", "Enter a whole number in \"Zone Number\".", attr::ZoneNumber},
       {0, attr::CharacterLamp, "", "Character lamp invalid.", attr::CharacterLamp},
       {0, attr::CharacterLamp, "A[1]", "Character lamp invalid.", attr::CharacterLamp},
       {1, arr::GridRight, "2", "Switch area overlap with the other switch.", arr::GridLeft},

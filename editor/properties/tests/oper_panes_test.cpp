@@ -7,12 +7,13 @@
 
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/elements/owner_draw_items.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/template_pane.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "model/control_record.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -143,33 +144,34 @@ TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
   }
 }
 
-// A station left empty is refused as a bad number is: the E200 pair, the focus on the field and
-// the pane kept. A lamp's second station may stay empty while its device is empty too.
-TEST_F(PaneTest, AnEmptyStationIsRefused) {
+// The rule of the sheets' Operation parameter pages: a station is a text taken as entered, an
+// empty one too (PLC types without stations have none), and a lamp's second station likewise; a
+// number field that holds no number is refused before the pane closes, naming the field, with the
+// focus on it and the pane kept.
+TEST_F(PaneTest, AStationIsTakenAsEnteredAndABadNumberIsRefusedNamingItsField) {
   for (const ControlKindEntry& kind : ControlKinds()) {
     if (!kind.row->pane) continue;
     SCOPED_TRACE(kind.Letters());
     const PaneDef& def = *kind.row->pane;
     CParamPane& p = Open(PaneRecord(kind.type));
-    EXPECT_TRUE(p.CheckValues());
     p.UserSetText(kStation, "");
-    EXPECT_FALSE(p.CheckValues());
-    EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nEnter a whole number.");
-    EXPECT_EQ(p.focus(), kStation);
-    EXPECT_TRUE(p.IsOpen());
-    p.UserSetText(kStation, "7");
-    EXPECT_TRUE(p.CheckValues());
-    for (const FieldMap& f : def.fields) {
-      if (f.ctrl != ctl::SecondStation || f.bind != Bind::Text) continue;  // a lamp's second station
-      p.UserSetText(ctl::SecondDeviceEdit, "D200");
-      p.UserSetText(ctl::SecondStation, "");
-      EXPECT_FALSE(p.CheckValues());
-      EXPECT_EQ(p.focus(), ctl::SecondStation);
-      p.UserSetText(ctl::SecondDeviceEdit, "");
-      EXPECT_TRUE(p.CheckValues());
-    }
+    for (const FieldMap& f : def.fields)
+      if (f.ctrl == ctl::SecondStation && f.bind == Bind::Text) p.UserSetText(ctl::SecondStation, "");
+    EXPECT_TRUE(p.CheckValues()) << LastBox();
     Close();
+    EXPECT_EQ(RecText(slot.record, def.stationAt, 4), "");
   }
+  ui.boxes.Clear();
+  CParamPane& p = Open(PaneRecord(kCtrlSwitch));
+  p.UserSetText(ctl::SwitchPane::ValueOn, "1x");
+  EXPECT_FALSE(p.CheckValues());
+  EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nEnter a whole number in \"Writing when ON\".");
+  EXPECT_EQ(p.focus(), ctl::SwitchPane::ValueOn);
+  EXPECT_TRUE(p.IsOpen());
+  p.UserSetText(ctl::SwitchPane::ValueOn, "-7");
+  EXPECT_TRUE(p.CheckValues());
+  Close();
+  EXPECT_EQ(RecI32(slot.record, switch_rec::kValueOn), -7);
 }
 
 TEST_F(PaneTest, StationNumberNeverReachesTheDeviceName) {
@@ -289,7 +291,8 @@ TEST_F(PaneTest, ColourIndexBeyondTheCountIsWrittenFolded) {
   EXPECT_EQ(RecU16(slot.record, 42), 2);
 }
 
-TEST_F(PaneTest, EnterAndEscCloseNothing) {
+// Enter in a pane does nothing; Esc cancels the owner dialog at once, as Esc anywhere in it does.
+TEST_F(PaneTest, EnterClosesNothingAndEscCancelsTheOwner) {
   plat::Dialog owner(qxres::Dialog(ctl::dlg::OperationParameterDialog));
   plat::OpenDialog open(owner);
   slot.record = PaneRecord(kCtrlSwitch);
@@ -298,10 +301,11 @@ TEST_F(PaneTest, EnterAndEscCloseNothing) {
   pane->SetFocusTo(kDevice);
   pane->UserKeyDown(0x0D);
   EXPECT_TRUE(pane->IsOpen());
-  pane->UserKeyDown(0x1B);
-  EXPECT_TRUE(pane->IsOpen());
-  EXPECT_EQ(owner.focus(), ctl::OperationList);
+  EXPECT_TRUE(owner.IsOpen());
   EXPECT_FALSE(pane->Item(ctl::PaneDefault).visible());
+  pane->UserKeyDown(0x1B);
+  EXPECT_FALSE(owner.IsOpen());
+  EXPECT_EQ(owner.result(), plat::kIdCancel);
   Close();
 }
 

@@ -1,12 +1,12 @@
 // Every edit of every control sheet, given a text that is no number: a number field refuses it
-// with its message and the focus on it, any other field takes it and shows it again. A field that
+// with its message naming the field and the focus on it, any other field takes it and shows it again. A field that
 // took the text and shows something else (a number read from it) is the fault searched for.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "editor/doc/new_control.h"
-#include "editor/properties/control_kinds.h"
+#include "editor/properties/control_kind_rows.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
 #include "editor/res/control_ids.h"
@@ -77,7 +77,18 @@ TEST_F(NumberFields, EveryEditRefusesANonNumberOrShowsItAgain) {
       if (open) {
         ++refused;
         EXPECT_EQ(result, plat::kIdCancel);
-        EXPECT_TRUE(LastBox() == Invalid("Enter a number.") || LastBox() == Invalid("Enter a whole number."))
+        // The message names the field by the label the user reads beside it.
+        std::string label;
+        Script([&](CCtrlSheet& s) {
+          ASSERT_TRUE(s.SetActivePage(page));
+          label = s.Page(page).FieldLabel(id);
+          s.UserClick(plat::kIdCancel);
+        });
+        RecordBytes again = NewRecord(type);
+        Run(type, again);
+        EXPECT_FALSE(label.empty());
+        EXPECT_TRUE(LastBox() == Invalid("Enter a number in \"" + label + "\".") ||
+                    LastBox() == Invalid("Enter a whole number in \"" + label + "\"."))
             << LastBox();
         EXPECT_EQ(focus, id);
         EXPECT_EQ(buffer, before);

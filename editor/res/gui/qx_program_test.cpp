@@ -31,6 +31,18 @@ bool Within30s(F done) {
   return false;
 }
 
+// The editor of the build tree placed in <prefix>/bin, as an install places it. Its run paths
+// name the libraries' build folders relative to the program's own folder, so those folders are
+// linked beside bin/.
+void PlaceBuiltEditor(const std::filesystem::path& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_hard_link(QX_PROGRAM, prefix / "bin/qx", ec);
+  if (ec) fs::copy_file(QX_PROGRAM, prefix / "bin/qx");
+  for (const char* folder : {"buildlib", "restore"})
+    fs::create_directory_symlink(fs::path(QX_BINARY_DIR) / folder, prefix / folder);
+}
+
 // A scratch copy of the sample folder (settings, system and library folders, the projects).
 std::string SampleFolder() {
   namespace fs = std::filesystem;
@@ -133,9 +145,7 @@ TEST(QxProgram, InstalledEditorWorksInTheUsersFolder) {
   fs::create_directories(root / "prefix/bin");
   fs::create_directories(root / "prefix/share");
   fs::copy(QX_SOURCE_DIR "/samples", root / "prefix/share/qx", fs::copy_options::recursive);
-  std::error_code ec;
-  fs::create_hard_link(QX_PROGRAM, root / "prefix/bin/qx", ec);
-  if (ec) fs::copy_file(QX_PROGRAM, root / "prefix/bin/qx");
+  PlaceBuiltEditor(root / "prefix");
   const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
 
@@ -213,7 +223,13 @@ TEST(QxProgram, ScreenRequestOpensTheScreenWindow) {
   plat::ProcessId id;
   std::string error;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder, "/V", "SAMPLE", "MAIN"}, &id, &error)) << error;
-  ASSERT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
+  // The caption names the project, then the open screen.
+  auto caption = [] {
+    for (const std::string& t : xtest::ShownTitles())
+      if (t.rfind("SAMPLE ", 0) == 0) return t;
+    return std::string();
+  };
+  ASSERT_TRUE(Within30s([&] { return caption().rfind("SAMPLE  - ", 0) == 0; })) << caption();
   constexpr int kW = 1600, kH = 1200;
   std::vector<uint8_t> rgb;
   bool shown = Within30s([&] { return plat::CaptureScreen(0, 0, kW, kH, rgb) && ScreenHoldsRow(rgb, kW, kH, row); });
@@ -226,7 +242,7 @@ TEST(QxProgram, ScreenRequestOpensTheScreenWindow) {
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
   EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_screen_request.png").ok());
   EXPECT_TRUE(shown) << "the main screen is not on the display";
-  EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
+  EXPECT_TRUE(xtest::CloseTopLevel(caption()));
   int code = -1;
   bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
   if (!ended) {
@@ -334,9 +350,7 @@ TEST(QxProgram, TopicIndexHandsTheInstalledGuideByItsOwnName) {
   fs::create_directories(root / "prefix/share/qx/doc");
   const fs::path guide = root / "prefix/share/qx/doc/user-guide.html";
   std::ofstream(guide) << "<html></html>\n";
-  std::error_code ec;
-  fs::create_hard_link(QX_PROGRAM, root / "prefix/bin/qx", ec);
-  if (ec) fs::copy_file(QX_PROGRAM, root / "prefix/bin/qx");
+  PlaceBuiltEditor(root / "prefix");
   // The opener records what it was given, whole, under its final name.
   const fs::path opener = root / "opener";
   fs::create_directories(opener);

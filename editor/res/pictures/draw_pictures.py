@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the editor's pictures (tool-bar buttons, icons, button bitmaps, list images) as XPM
-files beside this script. Run it again after changing a picture here; the build compiles the
+files beside this script, and the icon files of the sample installation's system folder
+(samples/SYSTEM/ICON*.BMP). Run it again after changing a picture here; the build compiles the
 XPM files in."""
 import math
 import os
@@ -352,7 +353,8 @@ def tool_buttons():
             'REPLACE': pic(replace), 'TOP': pic(top), 'BOTTOM': pic(bottom), 'FNC': pic(fnc), 'TENKEY': pic(tenkey)}
 
 def list_images(size):
-    """Row pictures of the list dialogs: project, screen, part, texture, bitmap, function, text."""
+    """Row pictures of the list dialogs: project, screen, part, texture, bitmap, function, text,
+    the global screen."""
     s = size / 16
     def scaled(draw):
         p = Pic(16, 16)
@@ -374,10 +376,100 @@ def list_images(size):
         p.box(2, 1, 13, 14, 'w')
         for y in (4, 6, 8, 10, 12):
             p.line(4, y, 11, y, 'k')
-    out = Pic(size * 7, size)
-    for i, d in enumerate([project, screen, part, texture_, bitmap_, function, text_]):
+    def global_screen(p):
+        p.box(1, 2, 14, 12, 'n', 'k'); p.ellipse(7.5, 7, 3.5, 3.5, 'c', fill='b')
+        p.line(4, 7, 11, 7, 'c'); p.line(7.5, 3.5, 7.5, 10.5, 'c'); p.frect(5, 13, 10, 14, 'd')
+    out = Pic(size * 8, size)
+    for i, d in enumerate([project, screen, part, texture_, bitmap_, function, text_, global_screen]):
         out.paste(scaled(d), i * size, 0)
     return out
+
+
+# ---- The icon files of the sample installation's system folder ------------------------------------
+
+# The sixteen standard colours in the order of a 4-bit bitmap's colour table.
+STANDARD_COLORS = ['#000000', '#800000', '#008000', '#808000', '#000080', '#800080', '#008080', '#C0C0C0',
+                   '#808080', '#FF0000', '#00FF00', '#FFFF00', '#0000FF', '#FF00FF', '#00FFFF', '#FFFFFF']
+
+def write_bmp(path, pic):
+    """A Windows bitmap of 4 bits per pixel with the standard colours; transparent dots are white,
+    the colour the editor masks."""
+    index = {c: STANDARD_COLORS.index(v) for c, v in COLORS.items() if v != 'None'}
+    index[' '] = STANDARD_COLORS.index('#FFFFFF')
+    stride = (pic.w * 4 + 31) // 32 * 4
+    offset = 14 + 40 + 16 * 4
+    out = bytearray(b'BM')
+    out += (offset + stride * pic.h).to_bytes(4, 'little') + bytes(4) + offset.to_bytes(4, 'little')
+    for v, n in [(40, 4), (pic.w, 4), (pic.h, 4), (1, 2), (4, 2), (0, 4), (stride * pic.h, 4), (2835, 4),
+                 (2835, 4), (16, 4), (0, 4)]:
+        out += v.to_bytes(n, 'little')
+    for v in STANDARD_COLORS:
+        out += bytes([int(v[5:7], 16), int(v[3:5], 16), int(v[1:3], 16), 0])
+    for y in range(pic.h - 1, -1, -1):  # bottom row first
+        row = bytearray(stride)
+        for x in range(pic.w):
+            row[x // 2] |= index[pic.px[y][x]] << (4 if x % 2 == 0 else 0)
+        out += row
+    with open(path, 'wb') as f:
+        f.write(out)
+
+def icon_pictures():
+    """The icons by icon number, 16 dots square, as the editor's lists use them: 0 a class, 1 a
+    project, 2 the global screen, 3 a screen, 4 a library part, 5 a texture, 6 a bitmap, 7 an open
+    class, 9 a text, 12 a group of parts, 13 a function; the other numbers show kinds of parts, for
+    the classes of a library."""
+    rows = list_images(16)
+    def listed(i):
+        p = Pic(16, 16)
+        for y in range(16):
+            for x in range(16):
+                p.px[y][x] = rows.px[y][i * 16 + x]
+        return p
+    def drawn(draw):
+        p = Pic(16, 16)
+        draw(p)
+        return p
+    def tool(draw):
+        p = Pic(16, 15)
+        draw(p)
+        q = Pic(16, 16)
+        q.paste(p, 0, 1)
+        return q
+    def folder(p, opened=False):
+        p.box(1, 4, 14, 13, 'y', 'o'); p.frect(1, 2, 6, 4, 'o')
+        if opened:
+            p.poly([(3, 7), (15, 7), (13, 13), (1, 13)], 'o'); p.frect(4, 8, 13, 12, 'y')
+    def group_of_parts(p):
+        p.box(1, 1, 8, 8, 'g', 'k'); p.ellipse(4.5, 4.5, 2, 2, 'k', fill='r')
+        p.box(7, 7, 14, 14, 'g', 'k'); p.ellipse(10.5, 10.5, 2, 2, 'k', fill='l')
+    def tenkey(p):
+        p.box(2, 1, 13, 14, 'g', 'k')
+        for y in (3, 6, 9, 12):
+            for x in (4, 7, 10):
+                p.frect(x, y, x + 1, y + 1, 'k')
+    def alarm(p):
+        p.ellipse(7.5, 8, 5, 6, 'k', fill='y', a0=0, a1=180); p.frect(3, 8, 12, 11, 'y')
+        p.line(2, 12, 13, 12, 'k'); p.line(3, 8, 3, 11, 'k'); p.line(12, 8, 12, 11, 'k'); p.frect(7, 13, 8, 14, 'k')
+    return [drawn(folder), listed(0), listed(7), listed(1), listed(2), listed(3), listed(4),
+            drawn(lambda p: folder(p, True)), tool(switch), listed(6), tool(selector), tool(number),
+            drawn(group_of_parts), listed(5), tool(chars), tool(clock), tool(figure), tool(plot), tool(bar),
+            tool(meter), tool(slider), tool(lamp), tool(number_lamp), tool(char_lamp), tool(large_char_lamp),
+            tool(pipe), tool(circle_), tool(band), tool(break_line), tool(special_switch), drawn(tenkey),
+            drawn(alarm)]
+
+def icon_files(folder):
+    """SYSTEM/ICON000S.BMP, ICON016S.BMP, ... (16 dots) and ICON000L.BMP, ... (the same pictures at
+    32 dots), each holding sixteen icons side by side."""
+    icons = icon_pictures()
+    for first in range(0, len(icons), 16):
+        for size, letter in [(16, 'S'), (32, 'L')]:
+            out = Pic(16 * size, size)
+            for i, icon in enumerate(icons[first:first + 16]):
+                k = size // 16
+                for y in range(size):
+                    for x in range(size):
+                        out.px[y][i * size + x] = icon.px[y // k][x // k]
+            write_bmp(os.path.join(folder, 'ICON%03d%s.BMP' % (first, letter)), out)
 
 
 def main():
@@ -403,6 +495,7 @@ def main():
     write_xpm('buttons', out)
     write_xpm('list16', list_images(16))
     write_xpm('list32', list_images(32))
+    icon_files(os.path.join(HERE, '..', '..', '..', 'samples', 'SYSTEM'))
     print(' '.join(names))
 
 

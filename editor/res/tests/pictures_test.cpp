@@ -53,7 +53,7 @@ TEST(Pictures, IconsBitmapsAndListImages) {
     const plat::ImageList& list = ListImages(big);
     int size = big ? 32 : 16;
     EXPECT_EQ(list.size, (plat::Size{size, size}));
-    ASSERT_EQ(list.images.size(), 7u);
+    ASSERT_EQ(list.images.size(), 8u);  // the last, the global screen
     for (const auto& img : list.images) EXPECT_EQ(img.width(), size);
     EXPECT_EQ(list.images[0].Get(0, 0), plat::kWhite) << "transparent dots are white, the mask colour";
   }

@@ -1,3 +1,4 @@
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,9 @@ TEST(EditorStrings, KnownTexts) {
     const char* text;
   } cases[] = {
       {16384, "QX Strings for Error"},
-      {16385, "Found unknown error. system unsecured."},
+      {msg::FoundUnknownErrorSystemUnsecured, "Found unknown error. system unsecured."},
       // Escapes decode as the resource compiler reads them: "\\t" is a tab.
-      {20067, "A part of drawing is outside.\that will cannot be displaied on the panel.\nContinue ?"},
+      {msg::PartDrawingOutsideHatCannot, "A part of drawing is outside.\that will cannot be displaied on the panel.\nContinue ?"},
       {16521, "E209: Invalid data in clip-board "},  // id-by-number
       {16522, "E210: Undo cannot be excuted."},  // id-by-number
       {16723, "W018: Control inside of the parts cannot be reduced because protruding from area."},  // id-by-number
@@ -63,21 +64,21 @@ TEST(EditorStrings, KnownTexts) {
       {16980,  // id-by-number
        "Explanation: Operation to file (read, write, copy etc.) error.\ncheck if empty disk empty "
        "space insufficient\nor if disk is destroyed(scan disk)."},
-      {17928, "System Down... Please stop and exit application"},
+      {msg::SystemDownStopAndExit, "System Down... Please stop and exit application"},
       {17967, " %c&H%lX "},
-      {18434, "File:"},
+      {msg::File, "File:"},
       {18640, "OBJ\\"},
       {18628, "CLOCK$"},
-      {19980, "Name invalid."},
-      {20059, "???"},
-      {21057, "* %-68s *\r\n"},
-      {57344, "Message"},
+      {msg::NameInvalid, "Name invalid."},
+      {msg::SymQuestion2, "???"},
+      {msg::FormatS2, "* %-68s *\r\n"},
+      {msg::Message, "Message"},
       // Texts of the project files and the element lists.
-      {18642, "LIB\\"},
-      {17546, "Exist the existing library %s and\nthe installed library %s."},
-      {22020, "compress bitmap   [%s]\r\n"},
-      {20483, "Yes"},
-      {18454, "Switch"},
+      {msg::Lib, "LIB\\"},
+      {msg::ExistExistingLibraryAnd, "Exist the existing library %s and\nthe installed library %s."},
+      {msg::CompressBitmap, "compress bitmap   [%s]\r\n"},
+      {msg::Yes, "Yes"},
+      {msg::Switch, "Switch"},
   };
   for (const auto& c : cases) EXPECT_EQ(qxres::LoadString(c.id), c.text) << c.id;
 }

@@ -175,6 +175,41 @@ TEST_F(FindReplace, ReplaceCommandReplacesStepByStepAndAll) {
   EXPECT_EQ(ui.boxes.last().box.text, "2 have been replaced");
 }
 
+// Find, Tab, text, Replace all, as a user types it: Tab goes from the find field to the
+// replacement field (not to the Set button or the drop-down arrow between them); a replacement
+// left empty is asked about, and No leaves the text as it was with the dialog open.
+TEST_F(FindReplace, ReplaceTabsFromFieldToFieldAndAsksBeforeReplacingWithNothing) {
+  constexpr int kTab = 0x09;
+  Open("a b a b", 0);
+  FindHost host = Host();
+  ui.OnModal(ctl::dlg::Replace, [this](plat::Dialog& d) {
+    EXPECT_EQ(d.focus(), rp::FindText);
+    d.UserSetText(rp::FindText, "a");
+    EXPECT_TRUE(d.UserKeyDown(kTab));
+    EXPECT_EQ(d.focus(), rp::ReplaceText);
+    EXPECT_TRUE(d.UserKeyDown(kTab));
+    EXPECT_EQ(d.focus(), rp::MatchCase);
+    EXPECT_TRUE(d.UserKeyDown(kTab, true));
+    EXPECT_TRUE(d.UserKeyDown(kTab, true));
+    EXPECT_EQ(d.focus(), rp::FindText);
+    ui.boxes.QueueAnswer(plat::kIdNo);
+    d.UserClick(rp::ReplaceAll);
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(d.focus(), rp::ReplaceText);
+    d.UserClick(plat::kIdCancel);
+  });
+  RunReplaceCommand(host);
+  EXPECT_EQ(edit().text(), "a b a b");
+  EXPECT_EQ(ui.boxes.last().box.text, "The replacement is empty: every match will be deleted. Replace all?");
+  ui.OnModal(ctl::dlg::Replace, [this](plat::Dialog& d) {
+    d.UserSetText(rp::FindText, "a ");
+    ui.boxes.QueueAnswer(plat::kIdYes);
+    d.UserClick(rp::ReplaceAll);
+  });
+  RunReplaceCommand(host);
+  EXPECT_EQ(edit().text(), "b b");
+}
+
 TEST_F(FindReplace, SetButtonTypesTheTextWithTheOnScreenKeyboard) {
   Open("abc", 0);
   FindHost host = Host();

@@ -292,6 +292,18 @@ TEST_F(ProgramDialog, FncIsDisabledForTheFirstGeneration) {
 
 namespace {
 
+// Ctrl+S in the program window is its Save, as in the screen window.
+TEST_F(ProgramEditor, CtrlSSavesTheProgram) {
+  CEdWnd* w = Open();
+  Text(w).SetSel(6, 8);
+  Text(w).ReplaceSel("Y%");
+  ASSERT_TRUE(w->IsModified());
+  EXPECT_TRUE(frame.UserFrameKey('S', false, true, false));
+  EXPECT_FALSE(w->IsModified());
+  EXPECT_EQ(owner.content.program.Text(), "CONF\r\nY% = 1\r\nEND CONF\r\n");
+  EXPECT_EQ(qxres::EditorResources().accelerators.at(128).Find('S', true, false, false), cmd::Save);
+}
+
 TEST(ProgramResources, MenusKeysAndToolBarAgree) {
   const plat::ResourceSet& res = qxres::EditorResources();
   ASSERT_TRUE(res.menus.count(132) && res.menus.count(164) && res.toolBars.count(166) && res.accelerators.count(132));

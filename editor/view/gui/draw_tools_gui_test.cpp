@@ -39,11 +39,8 @@ class DrawToolsGui : public ViewWindowGui {
     std::strcpy(defaults.bitmapName, "PLANT");
     GetDocEnvironment().drawingDefaults = &defaults;
   }
-  // Past the click timer (a real timer here).
-  void Wait() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    plat::PumpWxEvents(3);
-  }
+  // Past the click timer (a real timer here), once the view says it has run out.
+  void Wait() { ClickTimerRunsOut(); }
   void Click(int x, int y) {
     Mouse(MouseMsg::Move, x, y);
     Mouse(MouseMsg::LButtonDown, x, y, plat::mk::kLButton);

@@ -49,11 +49,10 @@ class ViewEditingGui : public ViewWindowGui {
     EXPECT_EQ(doc.SaveScreen(), 1);
     return ReadAll(savePath);
   }
-  // Press, wait out the click timer (a real timer here), drag in two steps, release.
+  // Press, wait until the click timer has run out, drag in two steps, release.
   void Drag(plat::Point a, plat::Point b, uint32_t mods = 0) {
     Mouse(MouseMsg::LButtonDown, a.x, a.y, mods | plat::mk::kLButton);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    plat::PumpWxEvents(3);
+    ClickTimerRunsOut();
     Mouse(MouseMsg::Move, (a.x + b.x) / 2, (a.y + b.y) / 2, mods | plat::mk::kLButton);
     Mouse(MouseMsg::Move, b.x, b.y, mods | plat::mk::kLButton);
     Mouse(MouseMsg::LButtonUp, b.x, b.y, mods);
@@ -107,8 +106,7 @@ TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
   // The outlines of a Ctrl drag in progress, then the copy.
   Key(WXK_CONTROL, true);
   Mouse(MouseMsg::LButtonDown, 80, 98, plat::mk::kLButton | plat::mk::kControl);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  plat::PumpWxEvents(3);
+  ClickTimerRunsOut();
   Mouse(MouseMsg::Move, 80, 130, plat::mk::kLButton | plat::mk::kControl);
   Mouse(MouseMsg::Move, 80, 158, plat::mk::kLButton | plat::mk::kControl);
   EXPECT_TRUE(Screenshot("view_editing_dragging"));
@@ -148,8 +146,7 @@ TEST_F(ViewEditingGui, ASnappedDragMovesAsFarAsThePointer) {
 
   // Pressed, held past the click time and released without a move of the pointer.
   Mouse(MouseMsg::LButtonDown, 220, 140, plat::mk::kLButton);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  plat::PumpWxEvents(3);
+  ClickTimerRunsOut();
   Mouse(MouseMsg::Move, 220, 140, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 220, 140);
   EXPECT_EQ(Bounds(0), start);

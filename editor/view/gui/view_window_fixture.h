@@ -61,6 +61,19 @@ class ViewWindowGui : public ::testing::Test {
       last = now;
     }
   }
+  // Handles events until the view's click timer (a real timer here) has run out, as the view
+  // itself says; fails the test when it still runs after 5 s.
+  void ClickTimerRunsOut() { WaitClickTimer(v); }
+  static void WaitClickTimer(const CQxView& view) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    plat::PumpWxEvents(1);
+    while (view.clickTimerRunning() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      plat::PumpWxEvents(1);
+    }
+    EXPECT_FALSE(view.clickTimerRunning()) << "the view's click timer still runs after 5 s";
+    plat::PumpWxEvents(1);
+  }
   void Mouse(plat::MouseMsg m, int x, int y, uint32_t flags = 0) {
     ASSERT_TRUE(ui.SendMouse(v, m, {x, y}, flags));
     plat::PumpWxEvents(1);

@@ -18,7 +18,7 @@ TEST(DisplayDevice, StartsFromThePanelsDepthOrDisplayKind) {
     const char* kind;
     int device;
   };
-  for (Case c : {Case{8, "TFT", kDevice256}, Case{4, "EL", kDevice16}, Case{1, "el", kDeviceEL}, Case{1, "LCD", kDeviceLCD},
+  for (Case c : {Case{8, "TFT", kDevice256}, Case{16, "TFT", kDevice256}, Case{4, "EL", kDevice16}, Case{1, "el", kDeviceEL}, Case{1, "LCD", kDeviceLCD},
                  Case{1, "tft", kDeviceMono}, Case{1, "STN", kDeviceMono}, Case{1, "CRT", kDeviceNone}}) {
     EXPECT_EQ(InitialDisplayDevice(c.bits, c.kind), c.device) << c.bits << " " << c.kind;
   }

@@ -91,6 +91,28 @@ std::vector<Point16> Points(RecordView r, size_t offset, int n) {
   return out;
 }
 
+// A click outside the view while a figure is half drawn (on the Draw bar's arrow beside it, say)
+// is no point of the figure: nothing is made from the edge the press would be pulled to, the
+// figure goes on, and the next click in the view finishes it.
+TEST_F(DrawTools, AClickOutsideTheViewMakesNoPointOfTheFigure) {
+  v.SetEditState(kEditRectTool);
+  Click(50, 40);
+  ASSERT_EQ(v.editState(), kEditRectCorner);
+  const int count = doc.content.drawings.count;
+  for (plat::Point outside : {plat::Point{-30, -40}, plat::Point{-5, 100}, plat::Point{700, 10}}) {
+    Move(outside.x, outside.y);  // the rubber band follows to the edge
+    Press(outside.x, outside.y);
+    Release(outside.x, outside.y);
+    ui.Advance(150);
+    EXPECT_EQ(doc.content.drawings.count, count) << outside.x << "," << outside.y;
+    EXPECT_EQ(v.editState(), kEditRectCorner);
+  }
+  Click(80, 90);
+  ASSERT_EQ(doc.content.drawings.count, count + 1);
+  EXPECT_EQ(Points(Last(), 32, 2), (std::vector<Point16>{{50, 40}, {80, 90}}));
+  EXPECT_EQ(v.editState(), kEditRectTool);
+}
+
 // Each tool from its state through a script of clicks: the record it adds, the tool state it
 // returns to, and one undo entry that takes the figure away again.
 TEST_F(DrawTools, EachToolBuildsItsRecord) {
@@ -353,7 +375,7 @@ TEST_F(DrawTools, DegenerateFiguresAreRefused) {
     EXPECT_GT(ui.beeps(), beeps);
     beeps = ui.beeps();
     EXPECT_EQ(v.editState(), c.refusedIn);
-    EXPECT_EQ(ui.capture(), &v);
+    EXPECT_EQ(ui.capture(), nullptr);  // between the clicks the pointer is free
     EXPECT_EQ(doc.content.drawings.count, 0);
     if (c.tool == kEditRectTool || c.tool == kEditEllipseTool || c.tool == kEditArcTool) {
       EXPECT_NE(Changed(), 0) << "the rubber band stays";
@@ -455,6 +477,89 @@ TEST_F(DrawTools, CancelAtEveryStepLeavesTheScreenClean) {
     v.SetEditState(kEditSelect);
   }
   EXPECT_TRUE(doc.undo.Empty());
+}
+
+// The pointer is held inside the view only while the button is down: between the clicks of a
+// figure it is free, and picking the arrow or another tool there (on the Draw bar, in a menu)
+// abandons the figure as Esc does: nothing is made, nothing is recorded for undo, no band stays;
+// the arrow ends the tool and closes its attribute panel, another tool takes over.
+TEST_F(DrawTools, PickingAToolBetweenTheClicksAbandonsTheFigure) {
+  int closed = 0;
+  std::vector<uint16_t> shown;
+  GetViewEnvironment().closeDrawingAttributePanel = [&] { ++closed; };
+  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t) { shown.push_back(t); };
+  struct Case {
+    EditStateId tool;
+    std::vector<plat::Point> clicks;
+    EditStateId picked;
+  };
+  const Case cases[] = {
+      {kEditRectTool, {{50, 40}}, kEditSelect},
+      {kEditRectTool, {{50, 40}}, kEditLineTool},
+      {kEditLineTool, {{10, 10}}, kEditSelect},
+      {kEditArcTool, {{100, 100}, {140, 120}, {200, 110}}, kEditSelect},
+      {kEditPolylineTool, {{10, 10}, {50, 10}, {50, 50}}, kEditSelect},
+      {kEditSplineTool, {{10, 100}, {60, 150}, {110, 100}}, kEditEllipseTool},
+      {kEditParallelogramTool, {{10, 200}, {60, 200}}, kEditSelect},
+      {kEditEllipseTool, {{100, 100}}, kEditSelect},
+      {kEditFillTool, {{300, 300}}, kEditSelect},
+      {kEditTextTool, {{200, 20}}, kEditSelect},
+      {kEditBitmapTool, {{100, 100}}, kEditSelect},
+      {kEditTextureTool, {{100, 100}}, kEditSelect},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool " << c.tool << ", " << c.clicks.size() << " clicks, then " << c.picked);
+    v.SetEditState(c.tool);
+    for (const plat::Point& p : c.clicks) Click(p.x, p.y);
+    Move(150, 90);
+    ASSERT_NE(v.editState(), c.tool);
+    EXPECT_EQ(ui.capture(), nullptr);
+    EXPECT_FALSE(ui.cursorClip().has_value());
+    const int closedBefore = closed;
+    shown.clear();
+    v.SetEditState(c.picked);
+    v.Flush();
+    EXPECT_EQ(v.editState(), c.picked);
+    EXPECT_EQ(doc.content.drawings.count, 0);
+    EXPECT_EQ(Changed(), 0) << "the band is gone";
+    if (c.picked == kEditSelect) {
+      EXPECT_EQ(closed, closedBefore + 1) << "the panel closes";
+    } else {
+      EXPECT_EQ(shown, std::vector<uint16_t>{StateToDrawingType(c.picked)}) << "the panel shows the new tool";
+    }
+    v.SetEditState(kEditSelect);
+  }
+  EXPECT_TRUE(doc.undo.Empty());
+
+  v.SetEditState(kEditRectTool);
+  Move(50, 40);
+  Press(50, 40);
+  EXPECT_EQ(ui.capture(), &v);
+  ASSERT_TRUE(ui.cursorClip().has_value());
+  EXPECT_EQ(ui.cursorClip()->Width(), v.clientSize().cx);
+  Release(50, 40);
+  ui.Advance(150);
+  ASSERT_EQ(v.editState(), kEditRectCorner);
+  EXPECT_EQ(ui.capture(), nullptr);
+  EXPECT_FALSE(ui.cursorClip().has_value());
+  Click(60, 60);
+  EXPECT_EQ(doc.content.drawings.count, 1);
+  EXPECT_FALSE(ui.cursorClip().has_value());
+  // A further press of a figure that goes on holds the pointer again until its release.
+  v.SetEditState(kEditPolylineTool);
+  Click(10, 10);
+  Move(50, 10);
+  Press(50, 10);
+  EXPECT_EQ(ui.capture(), &v);
+  EXPECT_TRUE(ui.cursorClip().has_value());
+  Release(50, 10);
+  EXPECT_EQ(v.editState(), kEditPolylineMore);
+  EXPECT_EQ(ui.capture(), nullptr);
+  EXPECT_FALSE(ui.cursorClip().has_value());
+  Cancel(50, 10);
+
+  GetViewEnvironment().closeDrawingAttributePanel = nullptr;
+  GetViewEnvironment().showDrawingAttributePanel = nullptr;
 }
 
 // A library folder of the test's own: members that are missing, damaged or too large.

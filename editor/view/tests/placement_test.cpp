@@ -447,6 +447,30 @@ TEST_F(Placing, APasteIsPositionedOnTheSwitchGridAndFollowsTheMouse) {
   EXPECT_EQ(doc.content.drawings.count, 1);
 }
 
+// Paste given while a rectangle is half drawn (the pointer is free between the clicks, so the
+// Edit menu and the Paste button are in reach) abandons the rectangle first: its band goes and
+// the paste is positioned alone.
+TEST_F(Placing, APasteGivenWhileAFigureIsHalfDrawnAbandonsTheFigure) {
+  Open();
+  AppendDrawing(doc.content.drawings, fixtures::Rectangle(Rect16{MakePoint16(40, 40), MakePoint16(60, 50)}));
+  doc.content.drawings.slots[0].flags |= kSlotSelectedBox;
+  ASSERT_EQ(doc.CopyToClipboard(&v, 20), 1);
+  v.ClearAllMarks();
+  v.Flush();
+  const plat::Surface clean = Shown();
+  v.SetEditState(kEditRectTool);
+  Click(200, 200);
+  Move(300, 260);
+  ASSERT_EQ(v.editState(), kEditRectCorner);
+  v.OnPaste();
+  v.Flush();
+  EXPECT_EQ(v.editState(), kEditPasteWaiting);
+  EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0) << "the rectangle's band stays";
+  Cancel();
+  EXPECT_EQ(v.editState(), kEditSelect);
+  EXPECT_EQ(doc.content.drawings.count, 1);
+}
+
 TEST_F(Placing, APasteWithoutASwitchGridWaitsForACancel) {
   Open();
   v.displayInfo().cellPitch = 0;

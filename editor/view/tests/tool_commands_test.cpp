@@ -185,15 +185,20 @@ TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
   EXPECT_TRUE(items[cmd::Polygon]->grayed);
 }
 
-TEST_F(ToolCommands, AToolChosenWhileAFigureIsHalfDrawnLeavesTheState) {
+// A tool picked while a figure is half drawn abandons the figure and takes over; the arrow ends
+// the tool.
+TEST_F(ToolCommands, AToolChosenWhileAFigureIsHalfDrawnTakesOver) {
   Open(kDocScreen);
+  const int drawings = doc->content.drawings.count;
   v.ChangeState(kEditLineEnd);  // a straight line's first point is down
   frame.RunCommand(cmd::DrawRectangle);
-  EXPECT_EQ(v.editState(), kEditLineEnd);
-  frame.RunCommand(cmd::SelectMode);
-  EXPECT_EQ(v.editState(), kEditLineEnd);
+  EXPECT_EQ(v.editState(), kEditRectTool);
   // The pressed button is the tool really at work.
-  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::DrawLine}));
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::DrawRectangle}));
+  v.ChangeState(kEditRectCorner);
+  frame.RunCommand(cmd::SelectMode);
+  EXPECT_EQ(v.editState(), kEditSelect);
+  EXPECT_EQ(doc->content.drawings.count, drawings);
 }
 
 TEST_F(ToolCommands, TextureToolOnlyInAScreenOrALibraryPart) {
@@ -337,12 +342,14 @@ TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
   EXPECT_EQ(ui.modalRuns().size(), runs);
 }
 
-TEST_F(ToolCommands, ScaleChosenWhileAFigureIsHalfDrawnLeavesTheState) {
+TEST_F(ToolCommands, ScaleChosenWhileAFigureIsHalfDrawnTakesOver) {
   Open(kDocScreen);
+  const int drawings = doc->content.drawings.count;
   v.ChangeState(kEditRectCorner);
   ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   frame.RunCommand(cmd::LineScale);
-  EXPECT_EQ(v.editState(), kEditRectCorner);
+  EXPECT_EQ(v.editState(), kEditLineScaleTool);
+  EXPECT_EQ(doc->content.drawings.count, drawings);
 }
 
 TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {

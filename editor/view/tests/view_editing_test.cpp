@@ -417,7 +417,9 @@ TEST_F(Coordinates, ResizeByHandleKeepsEdgesApartAndOnTheScreen) {
   EXPECT_EQ(br.br, MakePoint16(639, 479));
 }
 
-TEST_F(Coordinates, OnlyAnIdleStateIsLeftFromOutside) {
+// Commands leave a tool at once; a selection being dragged is left only by its release (figures
+// under way are abandoned, as the drawing tools' tests show).
+TEST_F(Coordinates, ADragUnderWayIsNotLeftFromOutside) {
   Blank b(100);
   int closed = 0;
   std::vector<uint16_t> shown;
@@ -425,16 +427,16 @@ TEST_F(Coordinates, OnlyAnIdleStateIsLeftFromOutside) {
   GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t) { shown.push_back(t); };
   EXPECT_EQ(b.v.SetEditState(kEditRectTool), kEditSelect);
   EXPECT_EQ(shown, std::vector<uint16_t>{0x110});
-  b.v.ChangeState(kEditRectCorner);  // a rectangle half drawn
-  EXPECT_EQ(b.v.SetEditState(kEditLineTool), kEditRectCorner);
-  EXPECT_EQ(b.v.editState(), kEditRectCorner);
-  b.v.SetEditState(kEditSelect);
-  EXPECT_EQ(b.v.editState(), kEditRectCorner);
-  EXPECT_EQ(closed, 1);
+  b.v.ChangeState(kEditMoving);  // the selection being dragged
+  EXPECT_EQ(b.v.SetEditState(kEditLineTool), kEditMoving);
+  EXPECT_EQ(b.v.editState(), kEditMoving);
   b.v.ChangeState(kEditRectTool);
   // A right click on an idle tool leaves it.
   b.v.UserMouse(plat::MouseMsg::RButtonUp, {10, 10}, 0);
   EXPECT_EQ(b.v.editState(), kEditSelect);
+  EXPECT_EQ(closed, 1);
+  GetViewEnvironment().closeDrawingAttributePanel = nullptr;
+  GetViewEnvironment().showDrawingAttributePanel = nullptr;
 }
 
 // The keyboard coming back to a view with a tool at work switches an open panel to the tool's

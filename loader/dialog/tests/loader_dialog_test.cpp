@@ -12,6 +12,7 @@
 #include "loader/port_config.h"
 #include "loader/tests/fake_port.h"
 #include "loader/tests/yp3_fixture.h"
+#include "model/builders/transmission_builders.h"
 #include "platform/serial/serial_devices.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/headless.h"
@@ -28,7 +29,8 @@ struct MainDialog : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = (dir / "PROJ.YP5").string();
-    data = Filled(3 * 4096 + 9, 4);
+    // A whole transmission file: the loader checks it before it opens the port.
+    data = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 4, 3 * 4096 + 9, 0);
     WriteFile(file, data);
   }
   PortOpener Opener() {

@@ -225,6 +225,28 @@ TEST_F(Files, SaveReplacesWholeAndLeavesNoTemporary) {
   EXPECT_FALSE(SaveFile(dir + "/none/x.txt", {}).ok());
 }
 
+// A name of up to the file system's 255 bytes is saved through a temporary in its own folder,
+// whose name is cut to fit (never inside a character); a killed save's leftover of such a name is
+// cleared by the next save of the file.
+TEST_F(Files, ALongNameIsSavedThroughATemporaryThatFits) {
+  const std::string text = "data";
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  for (const std::string& leaf : {std::string(250, 'P') + ".YP5", std::string(227, 'P') + "\xc3\xa9\xc3\xa9\xc3\xa9.YP5",
+                                  std::string(255, 'Q')}) {
+    auto saved = SaveFile(dir + "/" + leaf, bytes, Durability::Synced);
+    ASSERT_TRUE(saved.ok()) << leaf.size() << " " << saved.error();
+    auto back = LoadFile(dir + "/" + leaf);
+    ASSERT_TRUE(back.ok()) << leaf.size();
+    EXPECT_EQ(std::string(back->begin(), back->end()), "data");
+  }
+  // A leftover of a killed save of the 254-byte name, under the cut name.
+  const std::string leftover = "." + std::string(228, 'P') + ".999999.1.tmp";
+  Put(leftover, "half");
+  ASSERT_TRUE(SaveFile(dir + "/" + std::string(250, 'P') + ".YP5", bytes, Durability::Synced).ok());
+  EXPECT_FALSE(fs::exists(dir + "/" + leftover));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
 // A file written in pieces reaches its target only at the commit, through a temporary of its own:
 // links planted at the next temporary names and at the target itself lead nowhere.
 TEST_F(Files, PendingFileFollowsNoPlantedLink) {

@@ -105,6 +105,20 @@ TEST_F(IniFile, WriteCreatesFileAndSectionAndDeletes) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(IniFile, ManyKeysInOneWriteAsOneByOne) {
+  std::ofstream(path, std::ios::binary) << "; kept\r\n[S]\r\na=0\r\n";
+  const std::vector<ProfileEntry> entries = {{"S", "a", "1"}, {"S", "b", "2"}, {"T", "c", "3"}, {"s", "B", "4"}};
+  EXPECT_TRUE(WriteProfileStrings(path, entries));
+  const std::string many = Text();
+  std::ofstream(path, std::ios::binary) << "; kept\r\n[S]\r\na=0\r\n";
+  for (const ProfileEntry& e : entries) ASSERT_TRUE(WriteProfileString(path, e.section.c_str(), e.key.c_str(), e.value.c_str()));
+  EXPECT_EQ(many, Text());
+  EXPECT_EQ(many, "; kept\r\n[S]\r\na=1\r\nb=4\r\n[T]\r\nc=3\r\n");
+  // An entry that cannot be written is left out, the answer says so, and the rest is written.
+  EXPECT_FALSE(WriteProfileStrings(path, {{"S", "a", "5"}, {"S", "k=x", "1"}, {"S", "b", "1\r\n[X]"}}));
+  EXPECT_EQ(Text(), "; kept\r\n[S]\r\na=5\r\nb=4\r\n[T]\r\nc=3\r\n");
+}
+
 TEST_F(IniFile, OddLineEndsSurviveAWrite) {
   struct Case {
     const char* before;

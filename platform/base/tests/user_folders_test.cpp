@@ -81,6 +81,25 @@ TEST_F(UserFolders, InstalledProgramFindsItsTemplates) {
   EXPECT_EQ(plat::InstalledGuide(""), "");
 }
 
+// A program of a build folder finds the guide made there from its own place, at whatever path the
+// build folder lies; a program outside a build tree finds none.
+TEST_F(UserFolders, BuildTreeProgramFindsTheGuideMadeThere) {
+  const fs::path build = dir / "some where" / "build";
+  Write(build / "CMakeCache.txt", "");
+  fs::create_directories(build / "editor/CMakeFiles");
+  EXPECT_EQ(plat::BuiltGuide((build / "editor").string()), "");  // not made yet
+  Write(build / "docs/user-guide.html", "<html>");
+  EXPECT_EQ(plat::BuiltGuide((build / "editor").string()), (build / "docs/user-guide.html").string());
+  EXPECT_EQ(plat::BuiltGuide((build / "editor/").string()), (build / "docs/user-guide.html").string());
+  fs::create_directories(build / "tools/simpanel/usb/CMakeFiles");
+  EXPECT_EQ(plat::BuiltGuide((build / "tools/simpanel/usb").string()), (build / "docs/user-guide.html").string());
+  // An installed program's folder, and none.
+  fs::path prefix = FakePrefix();
+  Write(prefix / "docs/user-guide.html", "<html>");
+  EXPECT_EQ(plat::BuiltGuide((prefix / "bin").string()), "");
+  EXPECT_EQ(plat::BuiltGuide(""), "");
+}
+
 TEST_F(UserFolders, BuildTreeAndBarePrefixAreNotInstalled) {
   fs::path prefix = FakePrefix();
   // A program folder of the build tree, even with a share/qx beside it.

@@ -288,3 +288,88 @@ TEST_F(LhaFolder, MembersReadFromTheirFilesPackAsTheirBytes) {
     EXPECT_FALSE(plat::lha::Pack(withFiles)) << bad;
   }
 }
+
+namespace {
+
+std::vector<Entry> CacheMembers() {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 24; ++i) {
+    std::string text;
+    for (int k = 0; k < 300; ++k) text += "screen " + std::to_string(i) + " line " + std::to_string(k % (5 + i)) + "\n";
+    entries.push_back(Entry{"S" + std::to_string(100 + i) + ".PAD", Text(text)});
+  }
+  entries.push_back(Entry{"N.BIN", RandomBytes(700, 3)});  // does not shrink: stored
+  entries.push_back(Entry{"E.TXT", {}});
+  return entries;
+}
+
+plat::lha::PackCache CacheOf(const std::vector<Entry>& entries) {
+  plat::lha::Packer packer(entries);
+  EXPECT_TRUE(packer.Finish());
+  return plat::lha::PackCache::Decode(packer.Kept().Encode());
+}
+
+}  // namespace
+
+TEST(LhaPackCache, OneChangedMemberIsPackedAndTheArchiveIsTheSame) {
+  std::vector<Entry> entries = CacheMembers();
+  const plat::lha::PackCache cache = CacheOf(entries);
+  ASSERT_EQ(cache.size(), entries.size());
+  entries[5].data = Text("a screen saved anew\n");
+  plat::lha::Packer packer(entries, &cache);
+  auto archive = packer.Finish();
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(packer.reused(), entries.size() - 1);
+  EXPECT_EQ(*archive, *plat::lha::Pack(entries));
+  // The cache of this pack holds the new member for the next one.
+  const plat::lha::PackCache next = plat::lha::PackCache::Decode(packer.Kept().Encode());
+  plat::lha::Packer again(entries, &next);
+  ASSERT_TRUE(again.Finish());
+  EXPECT_EQ(again.reused(), entries.size());
+}
+
+TEST(LhaPackCache, ADamagedOrForeignCacheIsEmpty) {
+  const std::vector<uint8_t> good = CacheOf(CacheMembers()).Encode();
+  auto changed = [&good](size_t at) {
+    std::vector<uint8_t> b = good;
+    b[at] ^= 0x40;
+    return b;
+  };
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+      {"empty", {}},
+      {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 9)},
+      {"a byte more", [&] { auto b = good; b.push_back(0); return b; }()},
+      {"another form's mark", changed(7)},
+      {"a member's byte", changed(good.size() / 2)},
+      {"the check", changed(good.size() - 1)},
+      {"text", Text("[Combine]\r\nPlan=0\r\n")},
+  };
+  for (const auto& [what, bytes] : cases) EXPECT_EQ(plat::lha::PackCache::Decode(bytes).size(), 0u) << what;
+  EXPECT_EQ(plat::lha::PackCache::Decode(good).Encode(), good);
+}
+
+TEST(LhaPackCache, AKeptFormThatDoesNotGiveTheBytesIsPassedOver) {
+  const std::vector<Entry> entries = CacheMembers();
+  // Well-formed entries under the members' own digests, lengths and CRCs, but with another
+  // member's stream, a stream cut short, or a stored mark: only the stored mark reads back right.
+  const plat::lha::PackCache honest = CacheOf(entries);
+  plat::lha::PackCache forged;
+  for (size_t i = 0; i + 2 < entries.size(); ++i) {
+    const uint64_t digest = plat::lha::MemberDigest(entries[i].data);
+    const auto* own = honest.Find(digest, static_cast<uint32_t>(entries[i].data.size()));
+    const auto* other = honest.Find(plat::lha::MemberDigest(entries[(i + 1) % 24].data),
+                                    static_cast<uint32_t>(entries[(i + 1) % 24].data.size()));
+    ASSERT_TRUE(own && other);
+    plat::lha::PackCache::Kept k = *own;
+    if (i % 2 == 0 && other->stream.size() < k.length) k.stream = other->stream;
+    else k.stream.resize(k.stream.size() / 2);
+    forged.Add(std::move(k));
+  }
+  const plat::lha::PackCache read = plat::lha::PackCache::Decode(forged.Encode());
+  ASSERT_EQ(read.size(), entries.size() - 2);
+  plat::lha::Packer packer(entries, &read);
+  auto archive = packer.Finish();
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(packer.reused(), 0u);
+  EXPECT_EQ(*archive, *plat::lha::Pack(entries));
+}

@@ -1,10 +1,13 @@
 #include "platform/serial/serial_devices.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,13 +123,38 @@ TEST_F(SerialDevices, OpenFailuresNameTheDeviceAndTheRemedy) {
   EXPECT_NE(error.find((dir / "ttyUSB9").string() + " does not exist"), std::string::npos) << error;
 }
 
+// A user without the right to the device: root may open every file, so as root (CI) the open runs
+// in a child process that has become the user nobody first.
 TEST_F(SerialDevices, DeniedOpenSaysHowToGetAccess) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may open every file; the text is checked above";
   fs::path locked = dir / "ttyLocked";
   Touch(locked);
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(out[0]);
+    std::string error;
+    const uid_t nobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                           setresuid(nobody, nobody, nobody) != 0)) {
+      error = "could not become the user nobody: " + std::string(strerror(errno));
+    } else if (plat::TermiosPort::Open(locked.string(), &error)) {
+      error = "the open succeeded";
+    }
+    ssize_t ignored = write(out[1], error.data(), error.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(out[1]);
   std::string error;
-  EXPECT_FALSE(plat::TermiosPort::Open(locked.string(), &error));
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) error.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_NE(error.find("may not open"), std::string::npos) << error;
   EXPECT_NE(error.find("log in again"), std::string::npos) << error;
 }

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/base/bytes.h"
-#include "platform/serial/clock.h"
+#include "platform/serial/tick_clock.h"
 #include "platform/serial/pty_master.h"
 
 namespace plat {

@@ -89,6 +89,26 @@ TEST(Resources, CommandsBlockNamesTheCommands) {
   EXPECT_EQ(set.commands, (std::map<CtrlId, std::string>{{32773, "Save"}, {57643, "Undo"}}));
 }
 
+TEST(Resources, MenusKeysAndToolBarsCiteCommandsByName) {
+  // The names resolve wherever the commands block stands, before or after the blocks citing them.
+  ResourceSet set = ParseResources(
+      "menu 128\n  popup \"Screen(&S)\"\n    item Save \"Save(&S)\\tCtrl+S\"\n    item 57643 \"Undo\"\n  end\nend\n"
+      "accelerators 128\n  key \"S\" Save ctrl\nend\n"
+      "toolbar 133\n  button Undo \"Undo\"\n  separator\n  button Save\nend\n"
+      "commands\n  command 32773 name=Save\n  command 57643 name=Undo\nend\n");
+  ASSERT_TRUE(set.errors.empty()) << set.errors[0];
+  const auto& screen = set.menus.at(128).items.at(0).items;
+  EXPECT_EQ(screen.at(0).id, 32773u);
+  EXPECT_EQ(screen.at(0).text, "Save(&S)\tCtrl+S");
+  EXPECT_EQ(screen.at(1).id, 57643u);
+  EXPECT_EQ(set.accelerators.at(128).Find('S', true, false, false), 32773u);
+  const auto& buttons = set.toolBars.at(133).buttons;
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0].command, 57643u);
+  EXPECT_EQ(buttons[2].command, 32773u);
+  EXPECT_EQ(buttons[2].image, 1);
+}
+
 TEST(Resources, ErrorsNameTheLine) {
   struct Case {
     const char* script;
@@ -102,7 +122,10 @@ TEST(Resources, ErrorsNameTheLine) {
       {"dialog 1 \"A\"\n  edit 5 name=\"A b\"\nend\n", "line 2: name=<identifier> expected"},
       {"dialog 1 \"A\"\n  edit 5 name=Value\n  edit 6 name=Value\nend\n", "line 3: name Value used twice"},
       {"dialog 1 \"A\"\n  edit 5\n", "line 1: dialog without end"},
-      {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <id> \"<text>\" expected"},
+      {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <command> \"<text>\" expected"},
+      {"menu 3\n  item Unnamed \"x\"\nend\n", "line 2: item <command> \"<text>\" expected"},
+      {"accelerators 3\n  key \"S\" Unnamed ctrl\nend\n", "line 2: key <key> <command> [ctrl] [shift] [alt] expected"},
+      {"toolbar 3\n  button Unnamed\nend\n", "line 2: button <command> [\"<tip>\"] or separator expected"},
       {"window 3\n", "line 1: dialog, menu, accelerators, toolbar or commands expected"},
       {"commands\n  command 0 name=Zero\nend\n", "line 2: command <id> name=<identifier> expected"},
       {"commands\n  command 32773 Save\nend\n", "line 2: command <id> name=<identifier> expected"},

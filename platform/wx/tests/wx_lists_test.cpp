@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/xdo.h"
 #include "platform/wx/window_report.h"
 #include "platform/wx/wx_ui.h"
 
@@ -116,6 +117,27 @@ TEST_F(GuiLists, TheWindowReportPlacesListRowsBelowTheHeader) {
   EXPECT_LT(middle, top.y + first.height) << "the report's first row lies at " << y << ", the list's at " << top.y;
 }
 
+// A report list whose one column has no heading (a plain list of names to choose from) shows no
+// empty heading row above its rows; one with a heading shows it.
+TEST_F(GuiLists, AListWithoutHeadingsHasNoHeadingRow) {
+  Lists& d = *dialog_;
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "", 120);
+  for (int i = 0; i < 3; ++i) list.InsertRow(i, "SCREEN" + std::to_string(i));
+  PumpWxEvents(4);
+  wxListCtrl* native = NativeList(*ui_, d, 1097);
+  ASSERT_NE(native, nullptr);
+  EXPECT_TRUE(native->HasFlag(wxLC_NO_HEADER));
+  wxRect first;
+  ASSERT_TRUE(native->GetItemRect(0, first));
+  EXPECT_LE(first.y, 2) << "the first row is the list's top";
+  EXPECT_TRUE(ui_->SaveScreenshot(d, Shot("list_without_headings")));
+
+  list.InsertColumn(1, "Size", 60);  // a heading to show
+  PumpWxEvents(4);
+  EXPECT_FALSE(native->HasFlag(wxLC_NO_HEADER));
+}
+
 TEST_F(GuiLists, ListOnScreenKeepsItsPlaceAndSelectionRowByRow) {
   WxUi& ui = *ui_;
   Lists& d = *dialog_;
@@ -204,6 +226,27 @@ TEST_F(GuiLists, LabelEditsColumnClicksAndDragsReachTheModel) {
   EXPECT_EQ(list.RowText(0, 0), "M0");
   EXPECT_EQ(native->GetItemText(1), "Lamp");
   EXPECT_EQ(native->GetItemText(0), "M0");
+}
+
+// F2 on a row of a list whose names are edited in place opens the edit, as the desktop's lists
+// do; Return ends the edit, not the dialog. Real keys, as a user types them.
+TEST_F(GuiLists, F2EditsTheNameOfTheRowThatHasTheKeyboard) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  Lists& d = *dialog_;
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "Name", 80);
+  for (int i = 0; i < 3; ++i) list.InsertRow(i, "M" + std::to_string(i));
+  d.On(1097, Notify::EndLabelEdit, [&] { d.SetNotifyResult(d.notifyInfo().text.has_value()); });
+  PumpWxEvents(5);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Lists$", "windowactivate", "--sync"}), 0);
+  d.UserSelect(1097, 1);
+  PumpWxEvents(5);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "F2", "sleep", "0.3", "type", "--delay", "30", "Lamp"}), 0);
+  PumpWxEvents(5);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Return"}), 0);
+  PumpWxEvents(5);
+  EXPECT_EQ(list.RowText(1, 0), "Lamp");
+  EXPECT_TRUE(d.IsOpen()) << "Return ended the dialog, not the edit";
 }
 
 TEST_F(GuiLists, TreeShowsTheModelAndAnswersHitTests) {

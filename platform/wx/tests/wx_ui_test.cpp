@@ -13,6 +13,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/button.h>
+#include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/msgdlg.h>
@@ -62,6 +63,11 @@ dialog 3 "Pane host"
 end
 dialog 4 "Station pane" size=120,40 child
   edit 1145 pos=7,7,40,12
+end
+dialog 5 "Grows" size=160,60
+  listbox 1142 pos=7,7,146,30
+  button 1 "OK" pos=49,41,50,14 default
+  button 2 "Cancel" pos=103,41,50,14
 end
 )RES");
   EXPECT_TRUE(set.errors.empty());
@@ -260,6 +266,60 @@ TEST_F(Gui, MessageBoxShowsItsIconCentredOnItsOwner) {
   const wxPoint c = early.box.GetPosition() + early.box.GetSize() / 2;
   EXPECT_LE(std::abs(c.x - (screen.x + screen.width / 2)), 2) << c.x;
   EXPECT_LE(std::abs(c.y - (screen.y + screen.height / 2)), 2) << c.y;
+}
+
+// A modal dialog that makes itself taller as it opens (taking a caller's height) and moves its
+// buttons down to the new bottom shows at that height: its buttons lie whole inside the window.
+class GrowsAsItOpens : public Dialog {
+ public:
+  GrowsAsItOpens() : Dialog(Res().dialogs.at(5)) {}
+  int by = 0;  // dialog units
+  wxSize client;
+  std::vector<bool> inside;
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    const Rect r = windowRect();
+    const int px = CurrentUi().DialogUnitsToPixels(Size{0, by}).cy;
+    MoveWindow(Rect{r.left, r.top, r.right, r.bottom + px});
+    for (CtrlId id : {CtrlId(1), CtrlId(2)}) {
+      const Rect p = Item(id).pos();
+      Item(id).SetPos(Rect{p.left, p.top + by, p.right, p.bottom + by});
+    }
+    const Rect l = Item(1142).pos();
+    Item(1142).SetPos(Rect{l.left, l.top, l.right, l.bottom + by});
+    SetTimer(1, 200);
+    return true;
+  }
+  void OnTimer(uint32_t id) override {
+    KillTimer(id);
+    auto& ui = static_cast<WxUi&>(CurrentUi());
+    auto* ok = static_cast<wxWindow*>(ui.NativeControl(*this, kIdOk));
+    auto* top = wxGetTopLevelParent(ok);
+    client = top->GetClientSize();
+    const wxRect all(wxPoint(0, 0), client);
+    for (CtrlId c : {CtrlId(1), CtrlId(2), CtrlId(1142)}) {
+      auto* w = static_cast<wxWindow*>(ui.NativeControl(*this, c));
+      inside.push_back(all.Contains(wxRect(top->ScreenToClient(w->GetScreenPosition()), w->GetSize())));
+    }
+    EndDialog(kIdOk);
+  }
+};
+
+TEST_F(Gui, ModalDialogTakesTheSizeItGivesItselfAsItOpens) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  for (int by : {40, -10}) {
+    GrowsAsItOpens d;
+    d.by = by;
+    EXPECT_EQ(d.DoModal(), kIdOk);
+    ASSERT_EQ(d.inside.size(), 3u);
+    EXPECT_TRUE(d.inside[0]) << "OK, grown by " << by;
+    EXPECT_TRUE(d.inside[1]) << "Cancel, grown by " << by;
+    EXPECT_TRUE(d.inside[2]) << "the list, grown by " << by;
+    const int template_ = ui.DialogUnitsToPixels(Size{0, 60}).cy;
+    const int grown = ui.DialogUnitsToPixels(Size{0, by}).cy;
+    EXPECT_NEAR(d.client.y, template_ + grown, 2) << "grown by " << by;
+  }
 }
 
 // A message with a Japanese name shows the name, not an empty box.
@@ -746,6 +806,55 @@ end
   ASSERT_TRUE(ui.SendControlKey(one, 1200, 0x1B));
   EXPECT_EQ(sheet.result(), kIdCancel);
   sheet.DestroyWindow();
+}
+
+// Return in a sheet's page presses the sheet's OK, from a drop-down list too; while a drawn list
+// is dropped down, Escape and Return are the list's: Escape closes it, Return takes the row, and
+// the sheet stays open. Real keys, as a user types them.
+TEST_F(Gui, ReturnInAPagesListPressesOkAndAnOpenListKeepsItsKeys) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  static const ResourceSet pages = ParseResources(R"RES(
+dialog 11 "Lists"
+  combo 1300 pos=7,7,80,60 dropdownlist
+  combo 1301 pos=7,27,80,60 dropdownlist ownerdraw
+end
+)RES");
+  ASSERT_TRUE(pages.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  PropertyPage one(pages.dialogs.at(11));
+  PropertySheet sheet("Lists sheet");
+  sheet.AddPage(&one);
+  ASSERT_TRUE(sheet.Create());
+  for (CtrlId id : {1300, 1301}) {
+    for (const char* t : {"0", "1", "2"}) one.Item(id).AddString(t);
+    one.Item(id).SetCurSel(0);
+  }
+  PumpWxEvents(5);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Lists sheet$", "windowactivate", "--sync"}), 0);
+  PumpWxEvents(3);
+  auto* drawn = dynamic_cast<wxComboCtrl*>(wxWindow::FindWindowById(1301));
+  ASSERT_NE(drawn, nullptr);
+  one.SetFocusTo(1301);
+  PumpWxEvents(3);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+Down"}), 0);
+  PumpWxEvents(5);
+  EXPECT_TRUE(drawn->IsPopupShown());
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Escape"}), 0);
+  PumpWxEvents(5);
+  EXPECT_FALSE(drawn->IsPopupShown());
+  EXPECT_TRUE(sheet.IsOpen()) << "Escape closed the sheet under the open list";
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+Down", "sleep", "0.3", "key", "Down", "sleep", "0.2", "key", "Return"}), 0);
+  PumpWxEvents(5);
+  EXPECT_FALSE(drawn->IsPopupShown());
+  EXPECT_TRUE(sheet.IsOpen()) << "Return in the open list pressed OK";
+  EXPECT_EQ(one.Item(1301).curSel(), 1);
+  one.SetFocusTo(1300);
+  PumpWxEvents(3);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Return"}), 0);
+  PumpWxEvents(5);
+  EXPECT_EQ(sheet.result(), kIdOk);
+  if (sheet.IsOpen()) sheet.DestroyWindow();
 }
 
 // Alt and a label's access key in a sheet's page, typed as a user does: the focus goes to the

@@ -237,7 +237,7 @@ TEST(BuildGuard, AnInputLargerThanItsKindCanBeIsRefusedBeforeItIsRead) {
 
 // A pipe or a link to a device at an output of the build is never waited at nor written into: an
 // intermediate file takes its place; the transmission file, saved whole and never renamed over
-// such a node, fails the build with its message (and the next build makes it).
+// such a node, fails the build with its name and leaves the node as it is, build after build.
 TEST(BuildGuard, AnOutputThatIsNoPlainFileIsNeitherWaitedAtNorWrittenInto) {
   for (const char* output : {"SAMPLE.YP5", "SAMPLE.PBS", "SAMPLE.BLD", "MAIN.POB"}) {
     for (bool pipe : {true, false}) {
@@ -251,10 +251,16 @@ TEST(BuildGuard, AnOutputThatIsNoPlainFileIsNeitherWaitedAtNorWrittenInto) {
         fs::create_symlink("/dev/null", obj + output);
       CommandOutcome r = BuildWithin(folder, "SAMPLE");
       if (std::string(output) == "SAMPLE.YP5") {
-        EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_NE(r.output.find("Cannot write the transmission file[" + obj + output + "]"), std::string::npos)
-            << r.output;
-        r = BuildWithin(folder, "SAMPLE");
+        for (int build = 0; build < 2; ++build) {
+          EXPECT_EQ(r.status, 1) << r.output;
+          EXPECT_NE(r.output.find("Cannot write the transmission file[" + obj + output + "]"), std::string::npos)
+              << r.output;
+          EXPECT_EQ(pipe, fs::is_fifo(fs::symlink_status(obj + output))) << r.output;
+          EXPECT_EQ(!pipe, fs::is_symlink(fs::symlink_status(obj + output))) << r.output;
+          r = BuildWithin(folder, "SAMPLE");
+        }
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+        continue;
       }
       EXPECT_EQ(r.status, 0) << r.output;
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(obj + output))) << r.output;

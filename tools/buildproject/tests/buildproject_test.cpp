@@ -19,8 +19,8 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/app/library_index.h"
-#include "editor/app/upload_archive_record.h"
+#include "editor/project/data/library_index.h"
+#include "editor/project/data/upload_archive_record.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
 #include "model/record_access.h"
@@ -28,6 +28,7 @@
 #include "platform/lha/lha.h"
 #include "tools/buildproject/sample_files.h"
 #include "tools/buildproject/tests/build_run.h"
+#include "tools/buildproject/tests/renamed_sample.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ TEST(BuildProject, AFirstGenerationBuildWithNothingChangedWritesNothing) {
   const auto built = plat::LoadFile(yp3);
   ASSERT_TRUE(built.ok());
   const auto outputs = FileStates(obj), work = FileStates(folder + "SAMPLE3/OBJ3/"), pack = FileStates(folder + "QX_TMP/");
-  ASSERT_FALSE(pack.empty());
+  EXPECT_TRUE(pack.empty());  // the packing's scratch folder goes with its build
 
   const CommandOutcome again = BuildProject(folder, "SAMPLE3");
   ASSERT_EQ(again.status, 0) << again.output;
@@ -349,6 +350,64 @@ TEST(BuildProject, AFirstGenerationBuildWithNothingChangedWritesNothing) {
   std::string member;
   ASSERT_TRUE(PackedRecord(yp3, "EXTRA.SH1", member).ok());
   EXPECT_EQ(member, "two");
+}
+
+// An element of no known type in a texture file stops the screen that uses the texture, and the
+// message names the texture, in both generations' builds.
+TEST(BuildProject, AnInvalidElementOfATextureNamesTheTexture) {
+  struct Case {
+    const char* project;
+    const char* texture;
+  } cases[] = {{"SAMPLE3", "PLATE"}, {"SAMPLE", "STEEL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    const std::string folder = CopySample(std::string("texture-") + c.project);
+    const std::string tex = folder + "LIB/TEX/" + c.texture + ".TEX";
+    auto bytes = plat::LoadFile(tex);
+    ASSERT_TRUE(bytes.ok() && bytes->size() > 306) << tex;
+    // The first element of the texture's drawings (behind their block head at 288) of type 0x170.
+    (*bytes)[304] = 0x70;
+    (*bytes)[305] = 0x01;
+    ASSERT_TRUE(plat::SaveFile(tex, *bytes)) << tex;
+    const CommandOutcome r = BuildProject(folder, c.project);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("The creating was stopped because of finding an invalid drawing element.(EL003) "
+                                        "Texture[") + c.texture + ".TEX]\n"),
+              std::string::npos)
+        << r.output;
+  }
+}
+
+// A project packed behind its file (as the editor's download packs it) under a long name, its
+// project file naming the sample's folder and files: one whose members' names the archive holds
+// builds. One of 250 bytes goes as far as the pack, which cannot hold its project file's name:
+// refused naming that member and why, with no transmission file and nothing left in the temporary
+// folder. Renamed whole, its file keys are too long for a project file, which is refused by name.
+TEST(BuildProject, ALongProjectNameBuildsOrIsRefusedByName) {
+  const std::string folder = CopySample("long-name");
+  const std::string fits(196, 'F'), tooLong(250, 'L'), renamed(250, 'R');
+  CopySampleProjectAs(folder, renamed);
+  for (const std::string& name : {fits, tooLong}) fs::copy_file(folder + "SYSTEM/SAMPLE.PRO", folder + "SYSTEM/" + name + ".PRO");
+
+  const CommandOutcome built = BuildProject(folder, fits);
+  EXPECT_EQ(built.status, 0) << built.output;
+  EXPECT_TRUE(fs::is_regular_file(folder + "SAMPLE/OBJ/" + fits + ".YP5")) << built.output;
+
+  const CommandOutcome refused = BuildProject(folder, tooLong);
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("E011"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("cannot store the name \"" + tooLong + ".PRO\" in the archive: it is 254 bytes long"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(folder + "SAMPLE/OBJ/" + tooLong + ".YP5"));
+  if (fs::is_directory(folder + "QX_TMP"))
+    for (const auto& e : fs::directory_iterator(folder + "QX_TMP")) ADD_FAILURE() << "left behind: " << e.path();
+
+  const CommandOutcome unopened = BuildProject(folder, renamed);
+  EXPECT_EQ(unopened.status, 2) << unopened.output;
+  EXPECT_NE(unopened.output.find("buildproject: cannot open the project " + renamed + ": "), std::string::npos)
+      << unopened.output;
+  EXPECT_NE(unopened.output.find("SYSTEM/" + renamed + ".PRO"), std::string::npos) << unopened.output;
 }
 
 TEST(BuildProject, FailuresGiveTheirExitStatus) {

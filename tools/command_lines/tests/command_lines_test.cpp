@@ -177,6 +177,31 @@ TEST_F(CommandLines, TheEditorMeasuresNamesAsStored) {
   EXPECT_EQ(Err(), "qx: ignored argument " + tooLong + "\n" + plainErr);
 }
 
+// Arguments the editor can do nothing with are refused before its window or its toolkit (which
+// would ask about text that is no UTF-8 in a box of its own): the usage status and what is wrong.
+TEST_F(CommandLines, TheEditorRefusesNamesItCannotUse) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string said;
+  } cases[] = {
+      {{QX_EXE, "/D", "\xff\xfe"}, "qx: argument 2 is not UTF-8 text"},
+      {{QX_EXE, "--folder", "\xff"}, "qx: the folder is not UTF-8 text"},
+      {{QX_EXE, "/V"}, "qx: /V needs a project name and a screen name"},
+      {{QX_EXE, "/V", "SAMPLE"}, "qx: /V needs a project name and a screen name"},
+      {{QX_EXE, "/V", "", ""}, "qx: an empty name"},
+      {{QX_EXE, "/D", ""}, "qx: an empty name"},
+      {{QX_EXE, "/D"}, "qx: /D needs a project name"},
+      {{QX_EXE, "/D", "SAM\nPLE"}, "qx: the name \"SAM\nPLE\" holds a control character"},
+      {{QX_EXE, "/D", "A*B"}, "qx: \"A*B\" is no name of a project or a screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_EQ(Run(c.argv), 2) << Err();
+    EXPECT_EQ(Err().find(c.said), 0u) << Err();
+    EXPECT_NE(Err().find("Try 'qx --help' for more information."), std::string::npos) << Err();
+  }
+}
+
 // Usage errors of every program: the status 2, "PROGRAM: what is wrong", and the pointer to its
 // help; other refusals name what is wrong with their own status.
 TEST_F(CommandLines, UsageErrorsAreWordedAlike) {
@@ -211,6 +236,19 @@ TEST_F(CommandLines, UsageErrorsAreWordedAlike) {
       {{BUILDPROJECT_EXE, "--frobnicate", "PROG", "PROJ"}, 2, "buildproject: unknown option --frobnicate"},
       {{BUILDPROJECT_EXE, "PROG"}, 2, "buildproject: a PROGRAM_FOLDER and a PROJECT are needed"},
       {{BUILDPROJECT_EXE, "PROG", "PROJ", "MORE"}, 2, "buildproject: one project only: MORE"},
+      // Names that can name nothing are refused before the folder is opened, each by what it is.
+      {{BUILDPROJECT_EXE, "", "PROJ"}, 2, "buildproject: the PROGRAM_FOLDER is empty"},
+      {{BUILDPROJECT_EXE, "PROG\x01", "PROJ"}, 2,
+       "buildproject: the PROGRAM_FOLDER PROG\x01: a file name that holds a control character (code 1)"},
+      {{BUILDPROJECT_EXE, longPath, "PROJ"}, 2,
+       "buildproject: the PROGRAM_FOLDER " + longPath.substr(0, 60) +
+           "...: a file name of 5001 bytes (a path holds at most 4095)"},
+      {{BUILDPROJECT_EXE, ".", "SAM\nPLE"}, 2,
+       "buildproject: the PROJECT SAM\nPLE: a file name that holds a control character (code 10)"},
+      {{BUILDPROJECT_EXE, ".", "\xff\xfe"}, 2,
+       "buildproject: the PROJECT \uFFFD\uFFFD: a file name that is not UTF-8"},
+      {{BUILDPROJECT_EXE, ".", std::string(256, 'P')}, 2,
+       "buildproject: the PROJECT " + std::string(60, 'P') + "...: a file name with an element of more than 255 bytes"},
       {{QX_EXE, "--help=x"}, 2, "qx: option --help takes no value"},
       {{LUMISTO_EXE, "--help=x"}, 2, "lumisto: option --help takes no value"},
       {{BUILDPROJECT_EXE, "--help=x"}, 2, "buildproject: option --help takes no value"},

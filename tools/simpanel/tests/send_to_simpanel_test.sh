@@ -13,7 +13,8 @@ mkdir -p "$scratch/tree/bin"
 ln -s "$build/loader/ferrandy" "$scratch/tree/bin/ferrandy"
 printf '#!/bin/sh\nexec "%s" --store-ms 1500 "$@"\n' "$build/tools/simpanel/simpanel" >"$scratch/tree/bin/simpanel"
 chmod +x "$scratch/tree/bin/simpanel"
-head -c 20603 /dev/urandom >"$scratch/PROJ.YP5"
+# A whole transmission file, as the loader sends no other.
+"$build/loader/write_transmission_file" "$scratch/PROJ.YP5" 20603
 
 bash "$root/tools/simpanel/send_to_simpanel.sh" "$scratch/tree" "$scratch/PROJ.YP5" >"$scratch/out.log" 2>&1 || {
   cat "$scratch/out.log" >&2

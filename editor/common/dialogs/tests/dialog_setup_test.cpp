@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/message_ids.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(DialogSetup, AllTimerIdsInUseShowE238) {
 }
 
 TEST_F(DialogSetup, FailedCheckShowsTheE200Pair) {
-  plat::ReportInvalidInput(19980);
+  plat::ReportInvalidInput(msg::NameInvalid);
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
   EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.\n\nName invalid.");
 }

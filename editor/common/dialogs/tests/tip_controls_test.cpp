@@ -4,6 +4,7 @@
 
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(Controls, ToolTipNeedsTheControlsWindow) {
 
   plat::OpenDialog open(d);
   EXPECT_EQ(button.UpdateToolTipText("x"), 0);  // not active yet
-  EXPECT_EQ(button.AddToolTip(19980), 1);
+  EXPECT_EQ(button.AddToolTip(msg::NameInvalid), 1);
   EXPECT_TRUE(button.active());
   EXPECT_EQ(d.Item(kPreview).tip(), "Name invalid.");
   EXPECT_TRUE(d.Item(kPreview).tipActive());

@@ -13,6 +13,7 @@
 #include "editor/project/commands/screen_preview.h"
 #include "editor/project/commands/tests/preview_gaps.h"
 #include "editor/res/control_ids.h"
+#include "platform/wx/wx_ui.h"
 
 // The leak suppressions of the GUI toolkit come with the project dialogs' test file of this program.
 
@@ -108,6 +109,56 @@ TEST_F(ScreenWindowsGui, PreviewPlacedOverTheScreenDialog) {
   Shoot(d, "preview_placed", [&] { placed = gaps(d); });
   ASSERT_EQ(placed.size(), unplaced.size());
   for (size_t i = 0; i < placed.size(); ++i) EXPECT_NEAR(placed[i], unplaced[i], 3) << "control " << i;
+}
+
+// The preview as the screen dialog runs it: modal, over the screen dialog's place and height. It
+// is shot once it shows (look at it: "Auto scale(&A)", OK and Cancel whole at its bottom).
+class ShotPreview : public CDlgPreview {
+ public:
+  using CDlgPreview::CDlgPreview;
+  std::string path;
+  bool saved = false;
+  bool OnInitDialog() override {
+    const bool result = CDlgPreview::OnInitDialog();
+    SetTimer(kShot, 500);
+    return result;
+  }
+  void OnTimer(uint32_t id) override {
+    if (id != kShot) return CDlgPreview::OnTimer(id);
+    KillTimer(id);
+    saved = static_cast<plat::WxUi&>(plat::CurrentUi()).SaveScreenshot(*this, path);
+    EndDialog(plat::kIdCancel);
+  }
+
+ private:
+  static constexpr uint32_t kShot = 77;
+};
+
+// The height of a PNG file (its header's word at byte 20, big-endian); 0 when it cannot be read.
+int PngHeight(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
+  return head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23];
+}
+
+TEST_F(ScreenWindowsGui, ModalPreviewTakesTheScreenDialogsHeight) {
+  plat::Rect here;
+  CDlgScreen select(*app, 0, app->proj.dir, nullptr);
+  Shoot(select, "select_under_modal_preview", [&] { here = select.windowRect(); });
+  ASSERT_GT(here.bottom - here.top, 0);
+  ScreenDisplayInfo info = MakePanelDisplayInfo(*app);
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  ShotPreview d("Screen", &here, &info, 1, {});
+  for (const char* n : {"GLOBAL", "LEVEL", "MAIN", "SETTING", "TREND"}) d.AddItem(n, app->proj.dir + n + ".PAD");
+  d.initialSelection = 2;
+  d.path = QX_BINARY_DIR "/screenshots/screens_preview_modal.png";
+  EXPECT_EQ(d.DoModal(), plat::kIdCancel);
+  ASSERT_TRUE(d.saved);
+  const int under = PngHeight(QX_BINARY_DIR "/screenshots/screens_select_under_modal_preview.png");
+  ASSERT_GT(under, 0);
+  EXPECT_NEAR(PngHeight(d.path), under, 2) << "the preview stands over the whole screen dialog, no shorter";
 }
 
 }  // namespace

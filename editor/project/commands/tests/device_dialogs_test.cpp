@@ -10,7 +10,7 @@
 
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/tenkey.h"
-#include "editor/project/commands/device_list.h"
+#include "editor/project/commands/device_list_file.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/control_ids.h"
 #include "platform/base/file.h"
@@ -61,6 +61,7 @@ class DeviceEditor : public ProjectTest {
   DeviceEditor() {
     app.proj.name = "DEMO";
     app.proj.panel = "410";
+    app.proj.options[0] = "90";  // a PLC type whose stations are 01 to 32
     app.proj.SetFolder(root + "/DEMO/");
     fs::create_directories(app.proj.objFolder);
     fs::create_directories(app.proj.obj3Folder);
@@ -128,18 +129,18 @@ TEST_F(DeviceEditor, AdditionReplaceAndChangeEditTheSelectedRows) {
 
     ui.OnModal(ctl::dlg::ChangeDevice, [](plat::Dialog& c) {
       EXPECT_EQ(c.Item(chg::PresentDevice).text(), "D0099");
-      c.UserSetText(chg::NewDevice, "");  // an empty device is accepted
+      c.UserSetText(chg::NewDevice, "01~D0100");
       c.UserClick(1);
     });
     ui.OnModal(ctl::dlg::ChangeDevice, [](plat::Dialog&) {});  // the second row's dialog is cancelled: the walk stops
     d.UserClick(3);
-    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"", "Y20", "MAIN0100"}));
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"01~D0100", "Y20", "MAIN0100"}));
 
     // Sorting by "Device" follows the devices as read: D0099, MAIN0100, X17.
     d.UserColumnClick(kList, 0);  // first click: descending
-    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Y20", "MAIN0100", ""}));
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Y20", "MAIN0100", "01~D0100"}));
     d.UserColumnClick(kList, 0);
-    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"", "MAIN0100", "Y20"}));
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"01~D0100", "MAIN0100", "Y20"}));
   });
 }
 
@@ -255,6 +256,43 @@ TEST_F(DeviceEditor, SubDialogChecks) {
   EXPECT_TRUE(Shown("Parts name not inputted."));
 }
 
+// "Replace device" as the keyboard goes: Tab from the text to replace lands on the new device (not
+// on the Set button between them), Shift+Tab goes back; an empty new device, which would delete
+// the found text from every selected device, is asked about, and No keeps the dialog open on it.
+// "Squeeze device" starts with the keyboard on the chosen method.
+TEST_F(DeviceEditor, ReplaceTabsFromFieldToFieldAndAsksBeforeAnEmptyReplacement) {
+  constexpr int kTab = 0x09;
+  bool stayed = false;
+  ui.OnModal(ctl::dlg::ReplaceDevice, [&](plat::Dialog& r) {
+    EXPECT_EQ(r.focus(), rpl::FindDevice);
+    r.UserSetText(rpl::FindDevice, "a");
+    EXPECT_TRUE(r.UserKeyDown(kTab));
+    EXPECT_EQ(r.focus(), rpl::NewDevice);
+    EXPECT_TRUE(r.UserKeyDown(kTab, true));
+    EXPECT_EQ(r.focus(), rpl::FindDevice);
+    ui.boxes.QueueAnswer(plat::kIdNo);
+    r.UserClick(1);
+    stayed = r.IsOpen();
+    EXPECT_EQ(r.focus(), rpl::NewDevice);
+    ui.boxes.QueueAnswer(plat::kIdYes);
+    r.UserClick(1);
+  });
+  CDlgReplaceDevice replace;
+  EXPECT_EQ(replace.DoModal(), plat::kIdOk);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(replace.newDevice, "");
+  EXPECT_TRUE(Shown("The new device is empty: the device to replace will be deleted from every selected device. Replace?"));
+
+  plat::CtrlId focus = 0;
+  ui.OnModal(ctl::dlg::SqueezeDevice, [&](plat::Dialog& s) {
+    focus = s.focus();
+    s.UserClick(2);
+  });
+  CDlgSqueezeDevice squeeze;
+  squeeze.DoModal();
+  EXPECT_EQ(focus, sqz::ByScreen);
+}
+
 TEST_F(DeviceEditor, SetButtonsFillTheFieldsWithinTheirLimits) {
   // The keyboard of a name field takes 8 characters, that of a device field 22.
   auto type = [](plat::Dialog& k) {
@@ -304,6 +342,34 @@ TEST_F(DeviceEditor, CancelAsksOnlyAfterAChange) {
             }),
             plat::kIdCancel);
   EXPECT_EQ(Boxes(), (std::vector<std::string>(2, "Editing will be lost completely, ok ?")));
+}
+
+// Change device takes only a device of the project's PLC type, checked by the build library as a
+// build checks it: a refused one is named, the field keeps the focus and nothing is changed.
+TEST_F(DeviceEditor, ChangeRefusesADeviceThePlcDoesNotHave) {
+  const std::string list = app.proj.objFolder + "DEMO.PLC";
+  EXPECT_EQ(Run([&](CDlgEditDevice& d) {
+              d.UserToggleSelect(kList, 0);
+              ui.OnModal(ctl::dlg::ChangeDevice, [&](plat::Dialog& c) {
+                for (const char* bad : {"QQ99", "01~QQ99", "00~D0100", ""}) {
+                  c.UserSetText(chg::NewDevice, bad);
+                  c.UserClick(1);
+                  EXPECT_TRUE(c.IsOpen()) << bad;
+                  EXPECT_EQ(c.focus(), chg::NewDevice) << bad;
+                }
+                c.UserClick(2);
+              });
+              d.UserClick(3);
+              EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099", "X17", "MAIN0100"}));
+              EXPECT_FALSE(d.Item(1).enabled());  // nothing to write
+              d.UserClick(2);
+            }),
+            plat::kIdCancel);
+  EXPECT_TRUE(Shown("Device name [QQ99] is not a device of the connected PLC."));
+  EXPECT_TRUE(Shown("Device name [01~QQ99] is not a device of the connected PLC."));
+  EXPECT_TRUE(Shown("E200: Invalid input value."));
+  EXPECT_TRUE(gOperated.empty());
+  EXPECT_EQ(ReadFile(list), kList3);
 }
 
 TEST_F(DeviceEditor, OkHandsTheChangesToTheBuildLibrary) {

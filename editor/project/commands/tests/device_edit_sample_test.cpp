@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/app/build_records.h"
+#include "editor/project/data/build_records.h"
 #include "editor/project/commands/device_dialogs.h"
-#include "editor/project/commands/device_list.h"
+#include "editor/project/commands/device_list_file.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/project/transfer/download_build.h"
 #include "editor/res/control_ids.h"

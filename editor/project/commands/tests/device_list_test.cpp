@@ -1,5 +1,5 @@
 // The device list file reader and the text operations of the device editor.
-#include "editor/project/commands/device_list.h"
+#include "editor/project/commands/device_list_file.h"
 
 #include <gtest/gtest.h>
 

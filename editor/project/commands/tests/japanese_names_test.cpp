@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/app/library_index.h"
+#include "editor/project/data/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/project/backup/backup_files.h"
 #include "editor/project/commands/project_commands.h"
@@ -259,7 +259,7 @@ class JapaneseNames : public ProjectTest {
               false);
     ASSERT_EQ(run.Wait(std::chrono::seconds(60)), 0) << Slurp(dir / "lumisto.out");
     EXPECT_TRUE(plat::IsUtf8(Slurp(dir / "lumisto.out"))) << Slurp(dir / "lumisto.out");
-    const fs::path pdf = dir / "pdf" / (n.shown + ".pdf");
+    const fs::path pdf = dir / "pdf" / (n.shown + ".TXT.pdf");
     ASSERT_TRUE(fs::exists(pdf)) << Slurp(dir / "lumisto.out");
     if (!fs::exists("/usr/bin/pdftotext")) return;
     Child text({"/usr/bin/pdftotext", pdf.string(), (dir / "pdf.txt").string()}, {}, dir / "pdftotext.out", false);

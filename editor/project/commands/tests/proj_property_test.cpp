@@ -238,14 +238,19 @@ TEST_F(ProjProperty, TheOptionsPageShowsOneListPerCategory) {
   ASSERT_TRUE(sheet.SetActivePage(1));
   CProjOpt& o = sheet.opt;
   EXPECT_EQ(o.Item(cm::Category1).text(), "Connect machinery");
+  // The category names are labels: the keyboard passes over them to the lists.
+  EXPECT_EQ(o.Item(cm::Category1).kind(), plat::CtrlKind::Static);
   EXPECT_EQ(o.Item(cm::Category2).text(), "Link port");
   EXPECT_TRUE(o.Item(cm::Option1).visible());
   EXPECT_TRUE(o.Item(cm::Option2).visible());
   EXPECT_FALSE(o.Item(cm::Option3).visible());
   EXPECT_EQ(o.Item(cm::Option2).ItemText(1), "RS-232C");
   EXPECT_EQ(o.Item(cm::Option1).curSel(), 0);
+  // The keyboard starts on the first list; Return in a list (which would open it) presses OK.
+  EXPECT_EQ(o.focus(), cm::Option1);
   o.UserSelect(cm::Option2, 1);
-  sheet.UserClick(plat::kIdOk);
+  EXPECT_EQ(o.focus(), cm::Option2);
+  o.UserKeyDown(0x0D, false, false);
   EXPECT_FALSE(sheet.IsOpen());
   EXPECT_EQ(o.options[1], 1);
   EXPECT_EQ(o.options[2], -1);

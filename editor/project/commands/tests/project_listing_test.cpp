@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "editor/app/app_settings.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
-#include "editor/app/registration_list.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/res/control_ids.h"
 
@@ -157,7 +157,34 @@ TEST_F(ProjectListing, OnlyTextTickedWritesOneLine) {
   EXPECT_EQ(listing.find("registration of project"), std::string::npos);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (std::vector<std::string>{QX_LUMISTO, log + "$PRN$LIS.TXT"}));
-  EXPECT_EQ(job.rememberedText, log + "SAMPLE.TXT");
+  EXPECT_EQ(project.listingPath, log + "SAMPLE.TXT");
+}
+
+TEST_F(ProjectListing, AnotherProjectLoadedProposesItsOwnListing) {
+  std::vector<std::string> proposed;
+  // Prints the texts into the listing the dialog proposes, overwriting it.
+  auto print = [&] {
+    ui.OnModal(ctl::dlg::PrintProject, [this, &proposed](plat::Dialog& d) {
+      proposed.push_back(d.Item(pp::ListingFile).text());
+      for (const auto& c : d.controls()) {
+        if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
+      }
+      d.UserClick(pp::Texts);
+      if (fs::exists(proposed.back())) ui.boxes.QueueAnswer(plat::kIdYes);  // overwrite it
+      d.UserClick(plat::kIdOk);
+    });
+    return PrintProject(job);
+  };
+  EXPECT_EQ(print(), 1);
+  EXPECT_EQ(print(), 1);
+  const std::string samples = std::string(QX_SOURCE_DIR) + "/samples/";
+  project.Clear(true);
+  project.name = "SAMPLE3";
+  ASSERT_EQ(project.Load(samples + "SYSTEM/SAMPLE3.PRO", true), 1);
+  EXPECT_EQ(print(), 1);
+  EXPECT_EQ(proposed, (std::vector<std::string>{log + "SAMPLE.TXT", log + "SAMPLE.TXT", log + "SAMPLE3.TXT"}));
+  EXPECT_EQ(Read(log + "SAMPLE.TXT").find("SAMPLE3"), std::string::npos) << "the first project's listing kept";
+  EXPECT_NE(Read(log + "SAMPLE3.TXT").find("SAMPLE3"), std::string::npos);
 }
 
 TEST_F(ProjectListing, ScreensOnlyWriteBitmapLinesAndNoTextFile) {
@@ -269,7 +296,8 @@ TEST_F(ProjectListing, JapaneseProjectListsItsScreensAndPrintsIntoPdfFiles) {
   EXPECT_EQ(lines, (std::vector<std::string>{log + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT", log + "\xe9\x81\x8b\xe8\xbb\xa2.BMP"}));
   for (const std::string& line : lines) EXPECT_TRUE(fs::is_regular_file(line)) << line;
 
-  // The list printer writes one PDF per file into a folder, named as the files are, and the
+  // The list printer writes one PDF per file into a folder, named after each file with its
+  // extension (the listing and a screen picture may share a name), and the
   // listing's Japanese texts read right in it.
   const std::string pdfs = root + "pdf/";
   fs::remove_all(pdfs);
@@ -283,8 +311,8 @@ TEST_F(ProjectListing, JapaneseProjectListsItsScreensAndPrintsIntoPdfFiles) {
   std::vector<std::string> written;
   for (const auto& e : fs::directory_iterator(pdfs)) written.push_back(e.path().filename().string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"\xe5\xb7\xa5\xe5\xa0\xb4.pdf", "\xe9\x81\x8b\xe8\xbb\xa2.pdf"}));
-  const Ran text = RunProgram({"pdftotext", "-layout", pdfs + "\xe5\xb7\xa5\xe5\xa0\xb4.pdf", "-"}, log);
+  EXPECT_EQ(written, (std::vector<std::string>{"\xe5\xb7\xa5\xe5\xa0\xb4.TXT.pdf", "\xe9\x81\x8b\xe8\xbb\xa2.BMP.pdf"}));
+  const Ran text = RunProgram({"pdftotext", "-layout", pdfs + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT.pdf", "-"}, log);
   EXPECT_NE(text.out.find("Project name      [\xe5\xb7\xa5\xe5\xa0\xb4]"), std::string::npos) << Said("pdftotext", text) << text.out;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/registration_list.h"
+#include "editor/project/data/registration_list.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/common/file_routines.h"
 #include "editor/doc/qx_doc.h"
@@ -17,6 +17,7 @@
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/pictures.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
@@ -172,6 +173,23 @@ TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
   EXPECT_EQ(app.states[152].order, 1);
 }
 
+// The project's global screen is told from the others by its picture in the list.
+TEST_F(ScreenCommands, GlobalScreenHasItsOwnPicture) {
+  WriteScreen("GLOBAL.PAD", 640, 480, 4);
+  WriteScreen("MAIN.PAD", 640, 480, 4);
+  WriteScreen("GLOBAL2.PAD", 640, 480, 4);
+  std::vector<int> images;
+  ui.OnModal(ctl::dlg::Screen, [&](plat::Dialog& d) {
+    for (const plat::ListRow& row : d.Item(scr::ScreenList).rows()) images.push_back(row.image);
+    d.UserClick(2);
+  });
+  CDlgScreen dlg(app, 1, app.proj.dir, nullptr);
+  dlg.DoModal();
+  const int global = int(qxres::ListImage::GlobalScreen), screen = int(qxres::ListImage::Screen);
+  EXPECT_NE(global, screen);
+  EXPECT_EQ(images, (std::vector<int>{global, screen, screen}));  // GLOBAL, GLOBAL2, MAIN
+}
+
 TEST_F(ScreenCommands, PreviewChoosesTheRowAndClosesTheSelectDialog) {
   WriteScreen("MAIN.PAD", 640, 480, 4);
   WriteScreen("SUB.PAD", 640, 480, 4);
@@ -262,6 +280,40 @@ TEST_F(ScreenCommands, OpeningAdaptsColoursAndSize) {
   EXPECT_EQ(commands.OpenScreenFile(app.proj.dir + "BAD.PAD", "BAD"), nullptr);
   EXPECT_TRUE(Shown("E236: Screen file invalid."));
   EXPECT_EQ(windows.closed, 2);
+}
+
+TEST_F(ScreenCommands, APanelOf65536ColoursKeepsScreensIn256) {
+  // 610: 800 x 600, 16 colour bits. A screen file holds a depth of 1, 4 or 8 and 256 palette
+  // entries at most: its screens take 8 and the panel's colours.
+  app.proj.panel = "610";
+  std::array<plat::ColorRef, 256> panel{};
+  app.GetDisplayPalette(16, "TFT", panel);
+  commands.OnNewScreen();
+  ASSERT_EQ(windows.docs.size(), 1u);
+  const DataFileHeader& fresh = windows.docs.back()->content.header;
+  EXPECT_EQ(fresh.DepthCode(), 8);
+  EXPECT_TRUE(fresh.IsValid()) << "saved, it opens again";
+  uint32_t table[256] = {};
+  ASSERT_TRUE(fresh.GetPalette(table));
+  for (int i : {0, 1, 15, 200, 255}) EXPECT_EQ(table[i], panel[size_t(i)]) << "entry " << i;
+
+  // A 16-colour screen keeps its own colours 1-15 and takes the panel's for the rest (No: its size stays).
+  WriteScreen("MAIN.PAD", 640, 480, 4);
+  uint32_t own[256] = {};
+  fixtures::Screen(640, 480, 4, 20)->header.GetPalette(own);
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  CQxDoc* doc = commands.OpenScreenFile(app.proj.dir + "MAIN.PAD", "MAIN");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(Boxes().size(), 1u) << "only the size is asked about";
+  const DataFileHeader& opened = doc->content.header;
+  EXPECT_EQ(opened.DepthCode(), 8);
+  EXPECT_TRUE(opened.IsValid());
+  ASSERT_TRUE(opened.GetPalette(table));
+  EXPECT_EQ(table[0], panel[0]);
+  EXPECT_EQ(table[1], own[1]);
+  EXPECT_EQ(table[15], own[15]);
+  EXPECT_EQ(table[16], panel[16]);
+  EXPECT_EQ(table[200], panel[200]);
 }
 
 TEST_F(ScreenCommands, AlignedLibraryPartIsShiftedOntoTheGrid) {

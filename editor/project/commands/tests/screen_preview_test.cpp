@@ -39,6 +39,9 @@ class Preview : public HeadlessTest {
   // A screen filled with a rectangle of colour 3 over its whole area, with one lamp on it.
   std::string Screen(const std::string& name, int16_t w, int16_t h) {
     auto s = fixtures::Screen(w, h, 4, 16);
+    uint32_t own[256] = {};  // the screen's palette is the one the test's display has
+    for (size_t i = 0; i < 256; ++i) own[i] = 0x02000000u | info.palette[i];
+    s->header.SetPalette(own);
     AppendDrawing(s->drawings, fixtures::Rectangle(Rect16{{0, 0}, {int16_t(w - 1), int16_t(h - 1)}}, 3, 1, 3, 3));
     AppendControl(s->controls, fixtures::Lamp("L", Rect16{{0, 0}, {40, 40}}, 5, 5));
     std::string path = dir + name + ".PAD";
@@ -81,6 +84,33 @@ TEST_F(Preview, ThumbnailFitsByAspectOrShowsTheTopLeft) {
   }
   EXPECT_EQ(info.zoom, 100u);
   EXPECT_TRUE(ui.boxes.shown().empty());
+}
+
+// The panel's palette has white at 11 and yellow at 15, magenta at 3; a screen whose own palette
+// has white at 15 and teal at 3 is shown white and teal, as its window shows it.
+TEST_F(Preview, AScreenIsShownInItsOwnColours) {
+  static const uint32_t kPanel16[16] = {0x000000, 0x00007F, 0x7F0000, 0xFF00FF, 0x007F00, 0x00FFFF, 0x7F7F00, 0x7F7F7F,
+                                        0x000001, 0x5F608F, 0x9F9FCF, 0xFFFFFF, 0x0000FF, 0xFF0000, 0x00FF00, 0xFFFF00};
+  for (size_t i = 0; i < 256; ++i) {
+    const uint32_t c = kPanel16[i % 16];
+    info.palette[i] = plat::Rgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+  }
+  auto s = fixtures::Screen(128, 96, 4, 16);
+  uint32_t own[256] = {};
+  own[0] = 0x02000080u;  // dark red background
+  own[3] = 0x02808000u;  // teal: blue 80, green 80
+  own[15] = 0x02FFFFFFu;
+  s->header.SetPalette(own);
+  AppendDrawing(s->drawings, fixtures::Rectangle(Rect16{{0, 0}, {63, 47}}, 15, 1, 15, 15));
+  AppendDrawing(s->drawings, fixtures::Rectangle(Rect16{{64, 0}, {127, 47}}, 3, 1, 3, 3));
+  ASSERT_TRUE(plat::SaveFile(dir + "OWN.PAD", EncodeScreenFile(*s, kAll, {})));
+  for (bool autoScale : {true, false}) {
+    Thumbnail t = RenderThumbnail("OWN", dir + "OWN.PAD", autoScale, info);
+    ASSERT_EQ(t.status, Thumbnail::kRendered);
+    EXPECT_EQ(t.picture.Get(30, 20), plat::kWhite) << "colour 15";
+    EXPECT_EQ(t.picture.Get(100, 20), plat::Rgb(0x00, 0x80, 0x80)) << "colour 3";
+    EXPECT_EQ(t.picture.Get(30, 80), plat::Rgb(0x80, 0x00, 0x00)) << "colour 0";
+  }
 }
 
 TEST_F(Preview, ScreenControlsAreNotDrawn) {

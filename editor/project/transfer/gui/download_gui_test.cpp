@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "editor/app/upload_archive_record.h"
+#include "editor/project/data/upload_archive_record.h"
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/dlg_card_copy.h"
 #include "editor/project/transfer/dlg_download.h"
@@ -229,7 +229,7 @@ TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
   fs::create_directories(root / "tmp");
   std::ofstream(root / "tmp/A.LZH", std::ios::binary)
       .write(reinterpret_cast<const char*>(archive->data()), static_cast<std::streamsize>(archive->size()));
-  ASSERT_EQ(AppendSysIdRecord(panelFile.string(), (root / "tmp/A.LZH").string(), false, (root / "tmp/").string()), 1);
+  ASSERT_EQ(AppendSysIdRecord(panelFile.string(), (root / "tmp/A.LZH").string(), false), 1);
 
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", panelFile.string()}));
 

@@ -88,8 +88,9 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   fs::remove(app.prog + "LIB/SAMPLE.FNC");
   fs::remove_all(sentDir);
   fs::remove(app.prog + "SYSTEM/SAMPLE.PRO");
-  const std::string extracted = ExtractUploadedProject(app);
-  ASSERT_EQ(extracted, app.prog + "QX_TMP/SAMPLE.PRO");
+  plat::ScratchFolder scratch;
+  const std::string extracted = ExtractUploadedProject(app, scratch);
+  ASSERT_EQ(extracted, scratch.path() + "SAMPLE.PRO");
   CDlgRestoreProject restore(app, extracted, 0);
   ASSERT_TRUE(restore.Create());
   plat::PumpWxEvents(10);

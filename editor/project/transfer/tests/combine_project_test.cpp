@@ -8,8 +8,8 @@
 #include <fstream>
 #include <optional>
 
-#include "editor/app/project.h"
-#include "editor/app/upload_archive_record.h"
+#include "editor/project/data/project.h"
+#include "editor/project/data/upload_archive_record.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tests/ui_fixture.h"
@@ -69,7 +69,7 @@ TEST_F(Combine, SysIdRecordKnownAnswers) {
   for (bool little : {false, true}) {
     const fs::path file = root / (little ? "L.YP6" : "B.YP5");
     Write(file, TransmissionBytes(10000, 96, 104, 5000, little));
-    ASSERT_EQ(AppendSysIdRecord(file.string(), Tmp() + "$TMP$UPX.LZH", little, Tmp()), 1);
+    ASSERT_EQ(AppendSysIdRecord(file.string(), Tmp() + "$TMP$UPX.LZH", little), 1);
     auto b = Slurp(file);
     ASSERT_EQ(b.size(), 11064u);
     EXPECT_TRUE(std::equal(archive.begin(), archive.end(), b.begin() + 10000));
@@ -91,7 +91,7 @@ TEST_F(Combine, SysIdRecordKnownAnswers) {
 TEST_F(Combine, DeVadaRecordKnownAnswers) {
   const fs::path file = root / "A.YP3";
   Write(file, TransmissionBytes(10000, 90, 96, 7000, false));
-  ASSERT_EQ(AppendDeVadaRecord(file.string(), Tmp() + "$TMP$UPX.LZH", Tmp()), 1);
+  ASSERT_EQ(AppendDeVadaRecord(file.string(), Tmp() + "$TMP$UPX.LZH"), 1);
   auto b = Slurp(file);
   ASSERT_EQ(b.size(), 10000u + 1001 + 1 + 58);
   EXPECT_EQ(b[11001], 0);
@@ -108,14 +108,14 @@ TEST_F(Combine, ArchiveOfWholeWordsGetsNoPadding) {
   Write(root / "QX_TMP/$TMP$UPX.LZH", archive);
   const fs::path file = root / "B.YP5";
   Write(file, TransmissionBytes(200, 96, 104, 10, false));
-  ASSERT_EQ(AppendSysIdRecord(file.string(), Tmp() + "$TMP$UPX.LZH", false, Tmp()), 1);
+  ASSERT_EQ(AppendSysIdRecord(file.string(), Tmp() + "$TMP$UPX.LZH", false), 1);
   EXPECT_EQ(fs::file_size(file), 200u + 1000 + 60);
 }
 
 TEST_F(Combine, AMissingArchiveFailsWithE015) {
   const fs::path file = root / "B.YP5";
   Write(file, TransmissionBytes(200, 96, 104, 10, false));
-  EXPECT_EQ(AppendSysIdRecord(file.string(), Tmp() + "NONE.LZH", false, Tmp()), 0);
+  EXPECT_EQ(AppendSysIdRecord(file.string(), Tmp() + "NONE.LZH", false), 0);
   EXPECT_EQ(fs::file_size(file), 200u);
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
   EXPECT_NE(ui.boxes.last().box.text.find("E015"), std::string::npos);
@@ -329,15 +329,19 @@ TEST_F(CombineProject, NoUsedMemberListStopsWithW014BeforeCopying) {
   EXPECT_EQ(CombineProjectFile(project, settings), 0);
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
   EXPECT_NE(ui.boxes.last().box.text.find("W014"), std::string::npos);
-  EXPECT_TRUE(fs::is_empty(root / "QX_TMP"));
+  // Nothing of the combine is left in the temporary folder, and nothing else there was touched.
+  for (const auto& e : fs::directory_iterator(root / "QX_TMP"))
+    EXPECT_EQ(e.path().filename().string(), "$TMP$UPX.LZH");
+  EXPECT_EQ(Slurp(root / "QX_TMP/$TMP$UPX.LZH"), archive);
   EXPECT_EQ(Slurp(settings.transmissionFile), before);
 }
 
-// The project is packed straight from its files unless the temporary folder holds something the
-// emptying leaves (here a subfolder): then the files are copied into it and the folder is packed.
-// Both ways make the same transmission file, for plain names, Japanese names (members named and
-// sorted as the file system shows them) and two screen names that meet in one file without
-// regard to case.
+// The project is packed straight from its files unless two of its names meet in one file without
+// regard to case: then the files are copied into a folder of the combine's own and the folder is
+// packed. Whatever else the temporary folder holds (here a subfolder) takes no part. Both ways make
+// the same transmission file, for plain names, Japanese names (members named and sorted as the
+// file system shows them) and two screen names that meet in one file without regard to case; the
+// combine leaves nothing behind in the temporary folder.
 TEST_F(CombineProject, DirectPackEqualsThePackOfTheCopiedFolder) {
   struct Case {
     const char* what;
@@ -367,13 +371,40 @@ TEST_F(CombineProject, DirectPackEqualsThePackOfTheCopiedFolder) {
       made[throughFolder] = Slurp(settings.transmissionFile);
       size_t left = 0;
       for (const auto& e : fs::directory_iterator(root / "QX_TMP")) left += e.is_regular_file() ? 1 : 0;
-      // The direct way copies nothing: the archive and the scratch file of the record are all.
-      if (!throughFolder) {
-        EXPECT_EQ(left == 2, c.direct) << left;
-      }
+      EXPECT_EQ(left, 0u);
+      for (const auto& e : fs::directory_iterator(root / "QX_TMP"))
+        EXPECT_EQ(e.path().filename().string(), "sub");
     }
     EXPECT_GT(made[0].size(), before.size());
     EXPECT_EQ(made[0], made[1]);
     EXPECT_TRUE(ui.boxes.shown().empty());
   }
+}
+
+// The members' packed forms are kept in the output folder for the next combine, which packs only
+// what changed: the file is the same with the cache, with a damaged one and without one.
+TEST_F(CombineProject, TheKeptMembersGiveTheSameFileAsAPackFromNothing) {
+  const auto before = Slurp(settings.transmissionFile);
+  const fs::path cache = root / "PROJ/OBJ/PROJ.LZC";
+  auto combine = [&] {
+    Write(settings.transmissionFile, before);
+    EXPECT_EQ(CombineProjectFile(project, settings), 1);
+    return Slurp(settings.transmissionFile);
+  };
+  combine();
+  ASSERT_TRUE(fs::exists(cache));
+  const auto kept = Slurp(cache);
+  const size_t members = plat::lha::PackCache::Decode(kept).size();
+  EXPECT_GE(members, 9u);  // the files of the pack and its lists
+  Write(root / "PROJ/MAIN.PAD", std::string(1500, 'm') + "saved anew");
+  const auto withCache = combine();
+  fs::remove(cache);
+  const auto fromNothing = combine();
+  EXPECT_EQ(withCache, fromNothing);
+  for (const std::string& damaged : {std::string("[Combine]\r\n"), std::string(kept.begin(), kept.end() - 3)}) {
+    Write(cache, damaged);
+    EXPECT_EQ(combine(), fromNothing);
+    EXPECT_EQ(plat::lha::PackCache::Decode(Slurp(cache)).size(), members) << "the damaged cache is made anew";
+  }
+  EXPECT_TRUE(ui.boxes.shown().empty());
 }

@@ -4,10 +4,23 @@
 
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/control_ids.h"
+#include "model/builders/transmission_builders.h"
 #include "platform/ui/message_box.h"
 
 namespace fs = std::filesystem;
 namespace cf = ctl::CopyCFCardDialog;
+
+namespace {
+
+// A whole transmission file of the kind, as an upload from a panel holds it (the big-endian ones
+// with a packed project behind them).
+std::string Uploaded(TransmissionKind kind, size_t size = 3000) {
+  const bool little = kind == TransmissionKind::Yp6;
+  const plat::Bytes b = builders::TransmissionFileOfSize(kind, little ? 4 : 1, size, little ? 0 : 100);
+  return std::string(b.begin(), b.end());
+}
+
+}  // namespace
 
 class CardCopy : public ProjectTest {
  protected:
@@ -92,10 +105,11 @@ TEST_F(CardCopy, ThirdGenerationLayouts) {
   WriteFile(root + "/OBJ/SYSMODE.YS6", "system");
   EXPECT_EQ(Run(0, 710), plat::kIdOk);
   EXPECT_EQ(ReadFile(card + "/YraCE/SysMode.YS6"), "system");
-  // Back to a card from the upload folder.
-  WriteFile(app.uploadFolder() + "NONAME.YP6", "uploaded");
+  // Back to a card from the upload folder (700-799 panels take big-endian files).
+  const std::string uploaded = Uploaded(TransmissionKind::Yp5);
+  WriteFile(app.uploadFolder() + "NONAME.YP6", uploaded);
   EXPECT_EQ(Run(2, 710), plat::kIdOk);
-  EXPECT_EQ(ReadFile(card + "/YraCE/UserData.YP6"), "uploaded");
+  EXPECT_EQ(ReadFile(card + "/YraCE/UserData.YP6"), uploaded);
 }
 
 // An upload made under a project name of the user's has that name in the upload folder, and
@@ -117,9 +131,56 @@ TEST_F(CardCopy, UploadsFollowTheProjectName) {
   EXPECT_EQ(ReadFile(app.uploadFolder() + "LINE2.YP5"), "panel");
   EXPECT_EQ(ReadFile(app.uploadFolder() + "LINE2.CTL"), "ctl");
   EXPECT_EQ(ReadFile(app.uploadFolder() + "NONAME.YP5"), "default");
-  WriteFile(app.uploadFolder() + "LINE2.YP5", "edited");
+  const std::string edited = Uploaded(TransmissionKind::Yp5, 4000);
+  WriteFile(app.uploadFolder() + "LINE2.YP5", edited);
   EXPECT_EQ(run(2), plat::kIdOk);
-  EXPECT_EQ(ReadFile(card + "/Folder1/Screen.YP5"), "edited");
+  EXPECT_EQ(ReadFile(card + "/Folder1/Screen.YP5"), edited);
+}
+
+// An uploaded file sent back to a card is checked first, as a download is: one cut short, damaged
+// or of another panel's kind is refused by name with what is wrong, the dialog stays open and the
+// card keeps its file; a whole one of the layout's kind is copied.
+TEST_F(CardCopy, AnUploadSentBackIsCheckedFirst) {
+  const std::string whole5 = Uploaded(TransmissionKind::Yp5), whole6 = Uploaded(TransmissionKind::Yp6);
+  std::string damaged = whole5;
+  damaged[200] = char(damaged[200] ^ 0x10);
+  struct Case {
+    const char* what;
+    int code;
+    std::string bytes;
+    std::string said;  // a part of the refusal; empty when the file goes to the card
+  } cases[] = {
+      {"cut short", 450, whole5.substr(0, 2000), "Build the project again."},
+      {"damaged", 450, damaged, "Build the project again."},
+      {"no transmission file", 450, "uploaded", "Build the project again."},
+      {"a little-endian file for a big-endian panel", 450, whole6, "Build the project again."},
+      {"a big-endian file for a 600-699 panel", 610, whole5, "Build the project again."},
+      {"whole", 450, whole5, ""},
+      {"whole, 600-699", 610, whole6, ""},
+      {"whole, 700-799", 710, whole5, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool third = c.code >= 600;
+    const std::string dir = card + (c.code >= 700 ? "/YraCE" : c.code >= 600 ? "/QD-3v" : "/Folder1");
+    const std::string onCard = dir + (third ? "/UserData.YP6" : "/Screen.YP5");
+    fs::create_directories(dir);
+    WriteFile(onCard, "earlier");
+    const std::string upload = app.uploadFolder() + (third ? "NONAME.YP6" : "NONAME.YP5");
+    WriteFile(upload, c.bytes);
+    ui.boxes.Clear();
+    const int r = Run(2, c.code);
+    if (c.said.empty()) {
+      EXPECT_EQ(r, plat::kIdOk);
+      EXPECT_TRUE(ReadFile(onCard) == c.bytes);
+    } else {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(ReadFile(onCard), "earlier");
+      EXPECT_TRUE(Shown(c.said));
+      EXPECT_TRUE(Shown(third ? "NONAME.YP6" : "NONAME.YP5"));
+    }
+    fs::remove(upload);
+  }
 }
 
 TEST_F(CardCopy, AFolderThatCannotBeMadeKeepsTheDialogOpen) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/tests/download_host_fixture.h"
 #include "editor/res/control_ids.h"
+#include "model/builders/transmission_builders.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/serial_device/serial_device_dialog.h"
 #include "platform/base/ini.h"
@@ -31,9 +33,17 @@ int FakeScreen(const char* pad, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_L
   if (lib.duringScreen) lib.duringScreen();
   return n < lib.screenResults.size() ? lib.screenResults[n] : 1;
 }
-int FakeProject(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) {
+// A whole transmission file for the project's panel (its colours; the fixture's panels are big-endian).
+plat::Bytes SoundFile(int colorBits) { return builders::TransmissionFileOfSize(TransmissionKind::Yp5, colorBits, 600, 100); }
+
+void WriteBytes(const std::string& path, const plat::Bytes& b) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+int FakeProject(MKC_PROJ99* project, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) {
   ++lib.projectCalls;
-  if (!lib.writeFile.empty()) std::ofstream(lib.writeFile) << std::string(200, 'y');
+  if (!lib.writeFile.empty()) WriteBytes(lib.writeFile, SoundFile(project->head.colorBits));
   return lib.projectResult;
 }
 
@@ -408,8 +418,11 @@ class DownloadDialogSync : public DownloadDialog {
   }
   void TearDown() override { HoldTransmissionSyncs(0); }
   // Presses Build with every screen compiled again (no transmission file left from before) and
-  // runs ticks until the file's sync waits at the hold; each tick has returned to the test.
+  // runs ticks until the file's sync waits at the hold; each tick has returned to the test. The
+  // project is not packed behind the file: the library puts that file in place itself (a packed
+  // file is finished and put in place whole by the combine).
   void BuildUntilTheSyncWaits(CDlgDownload& d) {
+    if (d.Item(dl::ProjectFile).check() == 1) d.UserClick(dl::ProjectFile);
     d.UserClick(dl::CompileAll);
     d.UserClick(dl::Build);
     for (int i = 0; i < 100 && HoldTransmissionSyncs(-1) == 0 && d.timerId() != 0; ++i) ui.Advance(100);
@@ -447,9 +460,7 @@ TEST_F(DownloadDialogSync, TicksGoOnWhileTheFileGoesToTheDisk) {
   RunTicks(*d);
   EXPECT_EQ(d->mode(), 0);
   EXPECT_EQ(d->timerId(), 0u);
-  EXPECT_NE(Messages(*d).find("Project file is being combined.\r\n..finished\r\n....build was finished"),
-            std::string::npos)
-      << Messages(*d);
+  EXPECT_NE(Messages(*d).find("....build was finished"), std::string::npos) << Messages(*d);
   EXPECT_EQ(Messages(*d).find("....stopped"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(transmission));
   EXPECT_EQ(Temporaries(), 0u);
@@ -547,7 +558,7 @@ TEST_F(DownloadDialog, TransmitWithoutAFileSaysSo) {
 TEST_F(DownloadDialog, ALoaderThatCannotStartShowsE239) {
   host.panel_ = panel;
   host.loader = app.prog + "no-such-loader";
-  WriteFile(lib.writeFile, "x");
+  WriteBytes(lib.writeFile, SoundFile(panel->colorBits));
   auto d = Make();
   plat::OpenDialog open(*d);
   d->UserClick(3);
@@ -558,7 +569,7 @@ TEST_F(DownloadDialog, ALoaderThatCannotStartShowsE239) {
 TEST_F(DownloadDialog, CardChannelOpensTheCardCopy) {
   host.panel_ = panel;
   app.appSettings.Flash = 1;
-  WriteFile(lib.writeFile, "x");
+  WriteBytes(lib.writeFile, SoundFile(panel->colorBits));
   auto d = Make();
   plat::OpenDialog open(*d);
   int modeDuringTransfer = -1;
@@ -570,6 +581,58 @@ TEST_F(DownloadDialog, CardChannelOpensTheCardCopy) {
   EXPECT_EQ(host.card[0].file, lib.writeFile);
   EXPECT_EQ(host.card[0].mode, 0);
   EXPECT_EQ(d->result(), plat::kIdOk);
+}
+
+// A transmission file cut short (the build stopped after the head grew for the archive and before
+// the archive came), changed since its build, or built for another panel goes nowhere: the box
+// says what is wrong and that the project must be built again, and neither the loader nor a copy
+// to the card starts.
+TEST_F(DownloadDialog, ACutDamagedOrForeignFileIsRefusedBeforeTheLoaderStarts) {
+  host.panel_ = panel;
+  const plat::Bytes whole = builders::TransmissionFileOfSize(TransmissionKind::Yp5, panel->colorBits, 10256, 3000);
+  plat::Bytes flipped = whole;
+  flipped[4000] ^= 0x40;
+  struct Case {
+    const char* what;
+    plat::Bytes file;
+    bool card;
+    const char* says;
+  } cases[] = {
+      {"cut", plat::Bytes(whole.begin(), whole.begin() + 6876), false,
+       "it holds 6876 bytes where its head gives 10256: it was cut short"},
+      {"a byte changed", flipped, false, "does not match its word sum"},
+      {"a byte changed, to the card", flipped, true, "does not match its word sum"},
+      {"another panel's", builders::TransmissionFileOfSize(TransmissionKind::Yp6, panel->colorBits, 4000, 0), false,
+       "it was built for a panel with model codes 600-699 (.YP6)"},
+      {"other colours", builders::TransmissionFileOfSize(TransmissionKind::Yp5, panel->colorBits == 1 ? 4 : 1, 4000, 0),
+       false, "it was built for a display of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.appSettings.Flash = c.card ? 1 : 0;
+    host.loaderStarts = 0;
+    host.card.clear();
+    WriteBytes(lib.writeFile, c.file);
+    auto d = Make();
+    plat::OpenDialog open(*d);
+    const size_t before = Boxes().size();
+    d->UserClick(3);
+    ASSERT_EQ(Boxes().size(), before + 1);
+    const std::string box = Boxes().back();
+    EXPECT_NE(box.find("The transmission file " + lib.writeFile + " is not sent: "), std::string::npos) << box;
+    EXPECT_NE(box.find(c.says), std::string::npos) << box;
+    EXPECT_NE(box.find("Build the project again."), std::string::npos) << box;
+    EXPECT_EQ(host.loaderStarts, 0);
+    EXPECT_TRUE(host.card.empty());
+    EXPECT_TRUE(d->IsOpen());
+  }
+  // The whole file goes.
+  app.appSettings.Flash = 0;
+  WriteBytes(lib.writeFile, whole);
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(3);
+  EXPECT_EQ(host.loaderStarts, 1);
 }
 
 TEST_F(DownloadDialog, MessageAreaIsReplacedWhenFull) {

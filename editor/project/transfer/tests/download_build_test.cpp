@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
+#include "editor/project/data/panel_model_table.h"
+#include "editor/project/data/project.h"
 #include "editor/project/transfer/download_build.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "editor/app/upload_archive_record.h"
+#include "editor/project/data/upload_archive_record.h"
 #include "editor/common/file_routines.h"
 #include "editor/project/backup/restore_project.h"
 #include "editor/project/commands/project_commands.h"
@@ -52,11 +52,14 @@ class RestoreUploaded : public ProjectTest {
     });
   }
   void ReplaceUpload(const std::string& bytes) { WriteFile(app.uploadFolder() + "NONAME.YP5", bytes); }
+  // The extraction into a folder of its own, kept by the test while it looks at the files.
+  std::string Extract() { return ExtractUploadedProject(app, scratch); }
   std::string LastBox() const { return ui.boxes.shown().empty() ? std::string() : ui.boxes.last().box.text; }
 
   std::map<std::string, std::string> sent;
   std::string sentProject, shownPath, messages;
   bool pathEnabled = true;
+  plat::ScratchFolder scratch;
 };
 
 TEST_F(RestoreUploaded, TheUploadedSampleComesBackAsTheProjectSent) {
@@ -69,7 +72,9 @@ TEST_F(RestoreUploaded, TheUploadedSampleComesBackAsTheProjectSent) {
   CProjectCommands project(app);
   project.Register(commands);
   ASSERT_TRUE(commands.Execute(cmd::RestoreUploaded));
-  EXPECT_EQ(shownPath, app.prog + "QX_TMP/SAMPLE.PRO");
+  // The project came out in a folder of the restore's own inside the temporary folder.
+  EXPECT_EQ(shownPath.rfind(app.prog + "QX_TMP/restore.", 0), 0u) << shownPath;
+  EXPECT_TRUE(shownPath.ends_with("/SAMPLE.PRO")) << shownPath;
   EXPECT_FALSE(pathEnabled);
   EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
   EXPECT_EQ(FilesOf(dir), sent);
@@ -96,13 +101,13 @@ TEST_F(RestoreUploaded, TheUploadedSampleComesBackAsTheProjectSent) {
 
 TEST_F(RestoreUploaded, NoUploadFile) {
   fs::remove(app.uploadFolder() + "NONAME.YP5");
-  EXPECT_EQ(ExtractUploadedProject(app), "");
+  EXPECT_EQ(Extract(), "");
   EXPECT_NE(LastBox().find("E249: Uploaded project not exist."), std::string::npos);
 }
 
 TEST_F(RestoreUploaded, APlainDownloadHasNoProject) {
   ReplaceUpload(std::string(4096, 'x'));
-  EXPECT_EQ(ExtractUploadedProject(app), "");
+  EXPECT_EQ(Extract(), "");
   EXPECT_NE(LastBox().find("E250: Project not downloaded."), std::string::npos);
 }
 
@@ -115,7 +120,7 @@ TEST_F(RestoreUploaded, AnArchivePastTheEndOfTheFileFails) {
     std::string changed = bytes;
     for (int i = 0; i < 4; ++i) changed[changed.size() - 60 + 22 + i] = static_cast<char>(length >> (8 * i));
     ReplaceUpload(changed);
-    EXPECT_EQ(ExtractUploadedProject(app), "");
+    EXPECT_EQ(Extract(), "");
     EXPECT_NE(LastBox().find("E011: Copying file failed"), std::string::npos);
   }
 }
@@ -126,9 +131,9 @@ TEST_F(RestoreUploaded, AnArchiveWithoutAProjectFileIsDestroyed) {
   ASSERT_TRUE(archive);
   WriteFile(root + "/A.LZH", std::string(archive->begin(), archive->end()));
   WriteFile(root + "/UP.YP5", std::string(108, '\0') + head);
-  ASSERT_EQ(AppendSysIdRecord(root + "/UP.YP5", root + "/A.LZH", false, root + "/"), 1);
+  ASSERT_EQ(AppendSysIdRecord(root + "/UP.YP5", root + "/A.LZH", false), 1);
   ReplaceUpload(ReadFile(root + "/UP.YP5"));
-  EXPECT_EQ(ExtractUploadedProject(app), "");
+  EXPECT_EQ(Extract(), "");
   EXPECT_NE(LastBox().find("E251: Uploaded project destroyed."), std::string::npos);
 }
 
@@ -139,9 +144,9 @@ TEST_F(RestoreUploaded, HostileMemberNamesStayInTheTemporaryFolder) {
   ASSERT_TRUE(archive);
   WriteFile(root + "/A.LZH", std::string(archive->begin(), archive->end()));
   WriteFile(root + "/UP.YP5", std::string(200, '\0'));
-  ASSERT_EQ(AppendSysIdRecord(root + "/UP.YP5", root + "/A.LZH", false, root + "/"), 1);
+  ASSERT_EQ(AppendSysIdRecord(root + "/UP.YP5", root + "/A.LZH", false), 1);
   ReplaceUpload(ReadFile(root + "/UP.YP5"));
-  const std::string found = ExtractUploadedProject(app);
+  const std::string found = Extract();
   EXPECT_EQ(found.rfind(app.prog + "QX_TMP/", 0), 0u) << found;
   EXPECT_FALSE(fs::exists(app.prog + "ESCAPED.PRO"));
   EXPECT_FALSE(fs::exists(root + "/ESCAPED.PRO"));
@@ -155,7 +160,7 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
   ASSERT_TRUE(archive);
   WriteFile(root + "/A.LZH", std::string(archive->begin(), archive->end()));
   WriteFile(root + "/UP.YP3", std::string(100, '\0'));
-  ASSERT_EQ(AppendDeVadaRecord(root + "/UP.YP3", root + "/A.LZH", root + "/"), 1);
+  ASSERT_EQ(AppendDeVadaRecord(root + "/UP.YP3", root + "/A.LZH"), 1);
   fs::copy_file(root + "/UP.YP3", app.uploadFolder() + "NONAME.YP3");
   fs::copy_file(app.uploadFolder() + "NONAME.YP5", app.uploadFolder() + "NONAME.YP6");
   std::vector<std::string> offered;
@@ -164,7 +169,8 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
     d.UserSelect(br::List, 1);
     d.UserClick(plat::kIdOk);
   });
-  EXPECT_EQ(ExtractUploadedProject(app), app.prog + "QX_TMP/OLD.CFG");
+  std::string got = Extract();
+  EXPECT_EQ(got, scratch.path() + "OLD.CFG");
   EXPECT_EQ(offered, (std::vector<std::string>{"NONAME.YP5(QD2series)", "NONAME.YP3(QD1series)", "NONAME.YP6(QD3series)"}));
   // Uploads made under other project names are offered too, by kind and then by name; a
   // Japanese name reads as the user typed it.
@@ -176,13 +182,14 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
     d.UserSelect(br::List, 0);
     d.UserClick(plat::kIdOk);
   });
-  EXPECT_EQ(ExtractUploadedProject(app), app.prog + "QX_TMP/SAMPLE.PRO");
+  got = Extract();
+  EXPECT_EQ(got, scratch.path() + "SAMPLE.PRO");
   EXPECT_EQ(offered, (std::vector<std::string>{"LINE2.YP5(QD2series)", "NONAME.YP5(QD2series)",
                                                "\xE8\x83\xBD\xE5\x8A\x9B.YP5(QD2series)",
                                                "NONAME.YP3(QD1series)", "NONAME.YP6(QD3series)"}));
   // A cancelled choice ends the command.
   ui.OnModal(ctl::dlg::Browse, [](plat::Dialog& d) { d.EndDialog(plat::kIdCancel); });
-  EXPECT_EQ(ExtractUploadedProject(app), "");
+  EXPECT_EQ(Extract(), "");
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(AttrWindows, PanelBesideAScreenWindow) {
   screen.Item(100).SetBitmap(std::make_shared<plat::Surface>(picture));
   // The panel stands where the last one was left: beside the screen window.
   const plat::Rect at = screen.windowRect();
-  CAttrPanelHost host(set, nullptr, {[] { return true; }, [] { return plat::Rect{}; }, [] { return 0; }});
+  CAttrPanelHost host(set, nullptr, {[] { return true; }, [] { return plat::Rect{}; }, [] { return plat::Rect{}; }});
   set.windowLeft = at.right + 8;
   set.windowTop = at.top;
   set.windowRight = set.windowLeft + 10;
@@ -207,7 +207,7 @@ TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
                        [] {
                          return plat::Rect{0, 0, 800, 700};
                        },
-                       [] { return 24; }});
+                       [] { return plat::Rect{0, 0, 800, 676}; }});
   host.ShowPanel(kDrawRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(5);
@@ -245,7 +245,8 @@ TEST_F(AttrWindows, PanelsOpenWhereTheLastOneShowed) {
   ASSERT_TRUE(frame.Create("Panel main", plat::Rect{0, 0, desk.cx, desk.cy}));
   plat::PumpWxEvents(10);
   CAttrPanelHost host(set, &frame,
-                      {[] { return true; }, [desk] { return plat::Rect{0, 0, desk.cx, desk.cy}; }, [] { return 24; }});
+                      {[] { return true; }, [desk] { return plat::Rect{0, 0, desk.cx, desk.cy}; },
+                       [desk] { return plat::Rect{0, 0, desk.cx, desk.cy - 24}; }});
   int x = 0, y = 0, w = 0, h = 0;
   host.ShowPanel(kDrawRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
@@ -301,7 +302,7 @@ end
                        [] {
                          return plat::Rect{40, 40, 840, 640};
                        },
-                       [] { return 24; }});
+                       [] { return plat::Rect{40, 40, 840, 616}; }});
   host.ShowPanel(kDrawText, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   // The panel shows (the window manager has mapped it) and the main window keeps the keyboard.

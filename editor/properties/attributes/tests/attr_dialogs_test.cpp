@@ -303,17 +303,19 @@ class AttrPanel : public AttrDialogs {
     ui.SetScreenClientArea(plat::Size{1024, 740});
   }
   bool project = true;
+  // The main window, and its work space: the Draw bar 30 pixels wide at its left, the Parts bar
+  // at its right, the menu and Standard bar above, the reference and status bars below.
   CAttrPanelHost host{set, nullptr,
                       CAttrPanelHost::Hooks{[this] { return project; }, [] { return plat::Rect{100, 50, 900, 700}; },
-                                            [] { return 20; }}};
+                                            [] { return plat::Rect{130, 110, 870, 640}; }}};
 };
 
-TEST_F(AttrPanel, FirstPanelDocksAtTheFrameThenPanelsOpenWhereTheLastStood) {
+TEST_F(AttrPanel, FirstPanelDocksAtTheWorkSpaceThenPanelsOpenWhereTheLastStood) {
   host.ShowPanel(kDrawLine, palette.data(), 256);
   ASSERT_NE(host.panel(), nullptr);
   plat::Rect r = host.panel()->windowRect();
-  EXPECT_EQ(r.left, 100);
-  EXPECT_EQ(r.bottom, 680);
+  EXPECT_EQ(r.left, 130) << "beside the Draw bar";
+  EXPECT_EQ(r.bottom, 640) << "above the bars at the bottom";
   // The button row is cut off: the window ends at the top of the hidden Cancel button.
   const plat::Rect& cancel = host.panel()->Item(plat::kIdCancel).pos();
   EXPECT_EQ(r.Height(), 23 + ui.DialogUnitsToPixels(plat::Size{0, cancel.top}).cy);
@@ -334,19 +336,44 @@ TEST_F(AttrPanel, ATallerPanelWhereAShorterOneWasDockedEndsAboveTheStatusBar) {
   host.ShowPanel(kDrawLine, palette.data(), 256);
   ASSERT_NE(host.panel(), nullptr);
   const plat::Rect line = host.panel()->windowRect();
-  ASSERT_EQ(line.bottom, 680);
+  ASSERT_EQ(line.bottom, 640);
   host.ShowPanel(kDrawText, palette.data(), 256);
   ASSERT_NE(host.panel(), nullptr);
   const plat::Rect text = host.panel()->windowRect();
   ASSERT_GT(text.Height(), line.Height());
-  EXPECT_EQ(text.left, 100);
-  EXPECT_EQ(text.bottom, 680);
-  // Moved by the user out of the main window's area, a panel stays where it was left, inside
-  // the screen.
+  EXPECT_EQ(text.left, 130);
+  EXPECT_EQ(text.bottom, 640);
+  // Left by the user over the main window's right edge (its Parts bar) and running past the
+  // work space's bottom, the panel comes back into the work space, clear of the bars.
   host.panel()->MoveWindow(plat::Rect{950 - text.Width(), 300, 950, 300 + text.Height()});
   host.ShowPanel(kDrawLine, palette.data(), 256);
   host.ShowPanel(kDrawText, palette.data(), 256);
-  EXPECT_EQ(host.panel()->windowRect().top, 300);
+  EXPECT_EQ(host.panel()->windowRect().right, 870);
+  EXPECT_EQ(host.panel()->windowRect().bottom, 640);
+}
+
+// A place kept over one of the main window's bars (the Draw bar at its left, the bars at its
+// bottom, the Standard bar at its top) moves into the work space, clear of the bar.
+TEST_F(AttrPanel, AKeptPlaceOverADockedBarMovesIntoTheWorkSpace) {
+  host.ShowPanel(kDrawRect, palette.data(), 256);
+  ASSERT_NE(host.panel(), nullptr);
+  const plat::Rect r = host.panel()->windowRect();
+  const struct {
+    plat::Point kept, shown;
+  } cases[] = {
+      {{104, 300}, {130, 300}},                            // over the Draw bar
+      {{300, 690 - r.Height()}, {300, 640 - r.Height()}},  // over the reference and status bars
+      {{860 - r.Width(), 60}, {860 - r.Width(), 110}},     // over the Standard bar
+      {{300, 200}, {300, 200}},                            // in the work space
+  };
+  for (const auto& c : cases) {
+    host.panel()->MoveWindow(plat::Rect{c.kept.x, c.kept.y, c.kept.x + r.Width(), c.kept.y + r.Height()});
+    host.ShowPanel(kDrawLine, palette.data(), 256);
+    host.ShowPanel(kDrawRect, palette.data(), 256);
+    ASSERT_NE(host.panel(), nullptr);
+    EXPECT_EQ(host.panel()->windowRect().left, c.shown.x) << c.kept.x << "," << c.kept.y;
+    EXPECT_EQ(host.panel()->windowRect().top, c.shown.y) << c.kept.x << "," << c.kept.y;
+  }
 }
 
 TEST_F(AttrPanel, SameTypeRefreshesColoursOnly) {

@@ -6,6 +6,7 @@
 #include "editor/properties/attributes/attr_screen_prop.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 
@@ -137,13 +138,13 @@ TEST_F(AreaProps, ValidationTableInItsOrder) {
   } cases[] = {
       {0, 0, 319, 239, 0, 0},           // the whole panel
       {10, 10, 11, 11, 0, 0},           // 2 x 2 dots, the smallest
-      {-1, 0, 10, 10, 23297, kLeft},    // "-" cannot be typed: the number is refused below
-      {320, 0, 10, 10, 23297, kLeft},
-      {0, 0, 320, 10, 23298, kRight},
-      {0, 240, 10, 10, 23299, kTop},
-      {0, 0, 10, 240, 23300, kBottom},  // bottom equal to the height
-      {5, 0, 5, 10, 23301, 0},          // right equal to left
-      {20, 0, 10, 10, 23301, 0},        // left beyond right passes 1 to 4
+      {-1, 0, 10, 10, msg::XLeftTopOutside, kLeft},    // "-" cannot be typed: the number is refused below
+      {320, 0, 10, 10, msg::XLeftTopOutside, kLeft},
+      {0, 0, 320, 10, msg::XRightBottomOutside, kRight},
+      {0, 240, 10, 10, msg::YLeftTopOutside, kTop},
+      {0, 0, 10, 240, msg::YRightBottomOutside, kBottom},  // bottom equal to the height
+      {5, 0, 5, 10, msg::AreaSizeBellowedEffectiveMinimum, 0},          // right equal to left
+      {20, 0, 10, 10, msg::AreaSizeBellowedEffectiveMinimum, 0},        // left beyond right passes 1 to 4
   };
   for (const auto& c : cases) {
     if (c.l < 0) continue;

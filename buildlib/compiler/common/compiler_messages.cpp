@@ -1,0 +1,92 @@
+#include "buildlib/compiler/common/compiler_messages.h"
+
+namespace kiltrum::compiler {
+
+const MessageRow kMessagesPob[] = {
+    {1, kError, "Error.(EC001)"},
+    {2, kWarning, "Character string too long.(EC002)"},
+    {3, kError, "Description error in constant character string(EC003)"},
+    {4, kError, "Unable to allocate memory(EC004)"},
+    {5, kError, "Unable to allocate memory from heap, contact with your dealer(EC005)"},
+    {6, kError, "Z-BASIC description error(EC006)"},
+    {7, kError, "Z-BASIC description error(EC007)"},
+    {8, kWarning, "Name too long(EC008)"},
+    {9, kError, "Description error in screen or in parts name.(EC009)"},
+    {10, kError, "Undefined local variable.(EC010)"},
+    {12, kError, "Already defined as a backup variable.(EC012)"},
+    {13, kError, "Already defined as a static variable.(EC013)"},
+    {14, kError, "+ and - cannot be converted.(EC014)"},
+    {15, kError, "Operation can not be done for operands of different type.(EC015)"},
+    {16, kError, "Please make a CONST declaration first.(EC016)"},
+    {17, kError, "The CONST declaration has already be made.(EC017)"},
+    {18, kError, "Divided by zero.(EC018)"},
+    {19, kError, "The dimensions are different from it's declaration.(EC019)"},
+    {20, kError, "Invalid array declaration.(EC020)"},
+    {21, kError, "Invalid size definition of character string type variable.(EC021)"},
+    {22, kError, "Invalid variable Initialization.(EC022)"},
+    {23, kError, "Initialization character string too long.(EC023)"},
+    {24, kError, "Invalid field declaration.(EC024)"},
+    {25, kWarning, "A local variable with the same name has already been defined.(EC025)"},
+    {26, kError, "A different type local variable with the same name has already been defined.(EC026)"},
+    {27, kError, "AUTO variable cannot be declared out of FUNCTION.(EC027)"},
+    {28, kError, "LOCAL and AUTO variables can not be declared in FIELD.(EC028)"},
+    {29, kError, "Variable initialization cannot be declared in a FUNCTION or subroutine.(EC029)"},
+    {30, kError, "Local variables cannot be declared in a global screen or library function.(EC030)"},
+    {31, kError, "Unfit argument value found through LOCAL variable check.(EC031)"},
+    {32, kError, "Invalid array-element declaration.(EC032)"},
+    {33, kError, "ID type variable cannot be initialized.(EC033)"},
+    {34, kError, "Invalid device name description.(EC034)"},
+    {35, kError, "Invalid device name declaration.(EC035)"},
+    {36, kError, "Invalid device name description.(name too long.)(EC036)"},
+    {37, kError, "This device is write-protected.(EC037)"},
+    {38, kError, "Device can not be used because no PLC has been installed on the connection machine.(EC038)"},
+    {39, kError, "The device cannot be declared by CYCLIC2 declaration.(EC039)"},
+    {40, kError, "Device name out of range.(EC040)"},
+    {41, kError, "PLC device cannot be used in a library function.(EC041)"},
+    {42, kError, "Memory table cannot be used because host has not been set on the connection machine.(EC042)"},
+    {43, kError, "Memory table number in CYCLIC declaration exceeds 2048.(EC043)"},
+    {44, kError, "Memory table number in CYCLIC declaration must be a constant integer. (EC044)"},
+    {45, kError, "Memory table number must be a integer.(EC045)"},
+    {48, kError, "Syntax error in memory table declaration. (EC048)"},
+    {49, kError, "External connection machine has not been set.(EC049)"},
+    {50, kError, "Source of the library function does not exist. (EC050)"},
+    {51, kError, "Only one function block can be defined.(EC051)"},
+    {53, kError, "Subroutines can not be declared within a function block.(EC053)"},
+    {54, kError, "INIT block already declared.(EC054)"},
+    {55, kError, "CONF block already declared.(EC055)"},
+    {56, kError, "EVNT block already declared.(EC056)"},
+    {57, kError, "EVNT block cannot be used in a global screen.(EC057)"},
+    {58, kError, "Invalid start and finish block declaration.(EC058)"},
+    {59, kError, "A function with the same name has already been defined.(EC059)"},
+    {61, kError, "The function argument is different from what is declared.(EC061)"},
+    {63, kError, "The number of function argument cannot exceed 20.(EC063)"},
+    {64, kError, "EXIT FUNCTION must be declared in function block. (EC064)"},
+    {65, kError, "A name declared as a function is being used as a variable.(EC065)"},
+    {66, kError, "Function cannot be declared with this name again.(EC066)"},
+    {67, kError, "A function with the same name already exists in the library functions.(EC067)"},
+    {68, kError, "A subroutine or label with the same name already exists.(EC068)"},
+    {69, kError, "Please specify a logic device name as the argument of OPENCOM.(EC069)"},
+    {70, kError, "The argument of OPENCOM can only be HST, TKY or BCR.(EC070)"},
+    {71, kError, "Invalid argument of function or command.(EC071)"},
+    {72, kError, "This PIO has already been declared.(EC072)"},
+    {73, kError, "Invalid number of argument.(EC073)"},
+    {74, kError, "Argument cannot be device name.(EC074)"},
+    {75, kError, "Argument is not a variable.(EC075)"},
+    {76, kError, "Invalid argument type.(EC076)"},
+    {77, kError, "Different types comparison in SELECT CASE statement.(EC077)"},
+    {78, kError, "Description error in FOR NEXT statement.(EC078)"},
+    {79, kError, "No device is being used on the control.(EC079)"},
+    {80, kError, "Global variables cannot be declared as this type.(EC080)"},
+    {82, kError, "The target label of GOTO statement does not exist.(EC082)"},
+};
+const size_t kMessagesPobCount = sizeof kMessagesPob / sizeof kMessagesPob[0];
+
+std::span<const MessageRow> MessagesPob() { return {kMessagesPob, kMessagesPobCount}; }
+
+const MessageRow* FindMessage(std::span<const MessageRow> table, uint16_t code) {
+  for (const MessageRow& row : table)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+}  // namespace kiltrum::compiler
