@@ -1,7 +1,6 @@
 // The application object's own services: palettes, cursor and icon tables, list-view states,
 // system file paths and the loader it may end.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -119,6 +118,19 @@ TEST_F(QxAppTest, PanelCodeRangesAndLimits) {
   EXPECT_EQ(font.face, "Fixedsys");
 }
 
+// The process is gone from the system (ended and reaped) within 20 seconds; a process that is
+// still there, defunct or running, is named with its state.
+::testing::AssertionResult GoneWithin20Seconds(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::exists(stat) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string state;
+  if (std::ifstream in{stat}) std::getline(in, state);
+  if (std::filesystem::exists(stat)) return ::testing::AssertionFailure() << "still there: " << state;
+  return ::testing::AssertionSuccess();
+}
+
 // The loader is ended only while it runs; a loader that has ended is reaped, never signalled.
 TEST_F(QxAppTest, TerminateLoader) {
   CQxApp app(dir + "QX");
@@ -131,9 +143,8 @@ TEST_F(QxAppTest, TerminateLoader) {
   plat::ProcessId ended;
   ASSERT_TRUE(plat::SpawnProcess("/bin/true", {"true"}, &ended));
   app.SetLoaderProcess(ended);
-  // Wait until it has ended without reaping it.
-  siginfo_t info{};
-  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(ended.pid), &info, WEXITED | WNOWAIT), 0);
+  // The loader's watch reaps it once it has ended.
+  ASSERT_TRUE(GoneWithin20Seconds(ended.pid));
   EXPECT_EQ(app.TerminateLoader(), 0);
   EXPECT_FALSE(app.loaderHeld());
 }
@@ -145,13 +156,7 @@ TEST_F(QxAppTest, FinishedLoaderIsReapedAtOnce) {
   plat::ProcessId loader;
   ASSERT_TRUE(plat::SpawnProcess("/bin/true", {"true"}, &loader));
   app.SetLoaderProcess(loader);
-  const std::string stat = "/proc/" + std::to_string(loader.pid) + "/stat";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::filesystem::exists(stat) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::string state;
-  if (std::ifstream in{stat}) std::getline(in, state);
-  EXPECT_FALSE(std::filesystem::exists(stat)) << "still there: " << state;
+  EXPECT_TRUE(GoneWithin20Seconds(loader.pid));
   EXPECT_TRUE(app.loaderHeld());
   EXPECT_EQ(app.TerminateLoader(), 0);
 }
