@@ -401,18 +401,48 @@ void CDlgEditDevice::MarkChanged() {
   modified_ = 1;
 }
 
+// The project record that the device check takes: the project's PLC type as a build sees it.
+bool CDlgEditDevice::FillCheckRecord(MKC_PROJ99& record) {
+  const Project& project = app_.project();
+  const PanelModelTable& table = app_.panelTable();
+  const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
+  const std::string programFolder = app_.programFolder(), systemFolder = app_.systemFolder();
+  BuildContext ctx{&project, panel, panel ? panel->colorBits : 0, &programFolder, &systemFolder, 1};
+  record = MKC_PROJ99{};
+  return FillBuildProject(ctx, &record) != 0;
+}
+
+// Stores the edited devices of the rows, each checked as a build will check it. The first device
+// that the project's PLC does not have is named and nothing is stored, so that one bad result does
+// not leave the selection half edited.
+bool CDlgEditDevice::StoreCheckedDevices(const std::vector<std::pair<int, std::string>>& edits) {
+  MKC_PROJ99 record{};
+  if (!edits.empty() && calls_.checkDevice && FillCheckRecord(record)) {
+    for (const auto& [row, device] : edits) {
+      if (calls_.checkDevice(&record, device.c_str()) == 1) continue;
+      std::string text = plat::ToUtf8(qxres::LoadString(kDeviceInvalid));
+      const size_t at = text.find("%s");
+      if (at != std::string::npos) text.replace(at, 2, device);
+      ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(msg::E200)).c_str(), text.c_str(), nullptr);
+      return false;
+    }
+  }
+  for (const auto& [row, device] : edits) {
+    DEV_ENTRY* e = EntryOfRow(row);
+    if (!e) continue;
+    SetEntryText(e->newDevice, device);
+    SetRowDevice(row, *e);
+  }
+  return true;
+}
+
 bool CDlgEditDevice::ChangeItem(int row) {
   DEV_ENTRY* e = EntryOfRow(row);
   if (!e) return false;
   try {
     // The device is checked against the project's PLC type as the build will check it.
-    const Project& project = app_.project();
-    const PanelModelTable& table = app_.panelTable();
-    const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
-    const std::string programFolder = app_.programFolder(), systemFolder = app_.systemFolder();
-    BuildContext ctx{&project, panel, panel ? panel->colorBits : 0, &programFolder, &systemFolder, 1};
     MKC_PROJ99 record{};
-    const bool filled = FillBuildProject(ctx, &record) != 0;
+    const bool filled = FillCheckRecord(record);
     CDlgChangeDevice dlg(EntryText(e->newDevice).c_str(), this, filled ? &record : nullptr, calls_.checkDevice);
     if (dlg.DoModal() != plat::kIdOk) return false;
     SetEntryText(e->newDevice, dlg.newDevice.substr(0, std::min(dlg.newDevice.size(), kDeviceNameMax)));
@@ -425,22 +455,21 @@ bool CDlgEditDevice::ChangeItem(int row) {
   return true;
 }
 
-void CDlgEditDevice::ReplaceInItem(int row, const std::string& find, const std::string& replacement) {
+std::optional<std::string> CDlgEditDevice::ReplaceInItem(int row, const std::string& find,
+                                                         const std::string& replacement) {
   DEV_ENTRY* e = EntryOfRow(row);
-  if (!e) return;
+  if (!e) return std::nullopt;
   std::string device = EntryText(e->newDevice);
-  if (!ReplaceInDevice(device, find, replacement)) return;
-  SetEntryText(e->newDevice, device);
-  SetRowDevice(row, *e);
+  if (!ReplaceInDevice(device, find, replacement)) return std::nullopt;
+  return device;
 }
 
-void CDlgEditDevice::AddToItem(int row, int radix, int value) {
+std::optional<std::string> CDlgEditDevice::AddToItem(int row, int radix, int value) {
   DEV_ENTRY* e = EntryOfRow(row);
-  if (!e) return;
+  if (!e) return std::nullopt;
   std::string device = EntryText(e->newDevice);
-  if (!AddToDevice(device, radix, value)) return;
-  SetEntryText(e->newDevice, device);
-  SetRowDevice(row, *e);
+  if (!AddToDevice(device, radix, value)) return std::nullopt;
+  return device;
 }
 
 void CDlgEditDevice::OnChange() {
@@ -456,8 +485,10 @@ void CDlgEditDevice::OnReplace() {
   if (dlg.DoModal() != plat::kIdOk) return;
   if (!dlg.deviceToFind.empty()) {
     plat::WaitCursor wait;
+    std::vector<std::pair<int, std::string>> edits;
     for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row))
-      ReplaceInItem(row, dlg.deviceToFind, dlg.newDevice);
+      if (auto device = ReplaceInItem(row, dlg.deviceToFind, dlg.newDevice)) edits.emplace_back(row, *device);
+    if (!StoreCheckedDevices(edits)) return;
   }
   MarkChanged();
 }
@@ -469,7 +500,10 @@ void CDlgEditDevice::OnAddition() {
   if (dlg.DoModal() != plat::kIdOk) return;
   {
     plat::WaitCursor wait;
-    for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row)) AddToItem(row, dlg.radix, dlg.value);
+    std::vector<std::pair<int, std::string>> edits;
+    for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row))
+      if (auto device = AddToItem(row, dlg.radix, dlg.value)) edits.emplace_back(row, *device);
+    if (!StoreCheckedDevices(edits)) return;
   }
   MarkChanged();
 }

@@ -5,6 +5,7 @@
 // project's screen files). "Change device", "Replace device", "Device Addition" and "Squeeze
 // device" collect the input of its operations.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,10 +122,11 @@ class CDlgEditDevice : public plat::Dialog {
 
   void FillList();
   void UpdateStatusLine();
-  // Each returns false when the walk over the selected rows is to stop.
+  // Returns false when the walk over the selected rows is to stop.
   bool ChangeItem(int row);
-  void ReplaceInItem(int row, const std::string& find, const std::string& replacement);
-  void AddToItem(int row, int radix, int value);
+  // A row's device after the replacement or the addition; none when the row is left as it is.
+  std::optional<std::string> ReplaceInItem(int row, const std::string& find, const std::string& replacement);
+  std::optional<std::string> AddToItem(int row, int radix, int value);
   void ApplySqueeze(int method, const std::string& screen, const std::string& part, const std::string& device);
 
   const DEV_LIST99& devices() const { return devices_; }
@@ -138,6 +140,8 @@ class CDlgEditDevice : public plat::Dialog {
   void OnAddition();
   void OnSqueeze();
   void MarkChanged();
+  bool FillCheckRecord(MKC_PROJ99& record);
+  bool StoreCheckedDevices(const std::vector<std::pair<int, std::string>>& edits);
   DEV_ENTRY* EntryOfRow(int row);
   void SetRowDevice(int row, const DEV_ENTRY& e);
   void ConvertFirstGeneration(const std::vector<std::pair<std::string, int64_t>>& before);

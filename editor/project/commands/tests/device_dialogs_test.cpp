@@ -75,9 +75,12 @@ class DeviceEditor : public ProjectTest {
   // Runs the editor with the script; the dialog's result.
   int Run(std::function<void(CDlgEditDevice&)> script) {
     ui.OnModal(ctl::dlg::EditDevice, [&](plat::Dialog& d) { script(static_cast<CDlgEditDevice&>(d)); });
-    CDlgEditDevice dlg(app, nullptr, DeviceEditCalls{FakeOperation, FakeConvert});
+    CDlgEditDevice dlg(app, nullptr, DeviceEditCalls{FakeOperation, FakeConvert, check});
     return dlg.DoModal();
   }
+  // The device check: every device passes, but for the tests of the check, which take the build
+  // library's own.
+  DeviceCheckCall check = [](const MKC_PROJ99*, const char*) { return 1; };
   static std::vector<std::string> Column(const plat::Dialog& d, int col) {
     std::vector<std::string> out;
     const plat::Control& list = d.Item(kList);
@@ -347,6 +350,7 @@ TEST_F(DeviceEditor, CancelAsksOnlyAfterAChange) {
 // Change device takes only a device of the project's PLC type, checked by the build library as a
 // build checks it: a refused one is named, the field keeps the focus and nothing is changed.
 TEST_F(DeviceEditor, ChangeRefusesADeviceThePlcDoesNotHave) {
+  check = CheckDevice99;
   const std::string list = app.proj.objFolder + "DEMO.PLC";
   EXPECT_EQ(Run([&](CDlgEditDevice& d) {
               d.UserToggleSelect(kList, 0);
@@ -416,7 +420,7 @@ TEST_F(DeviceEditor, FirstGenerationScreensChangedAreConvertedBack) {
                                        plat::SetFileTimes(touched, s->modified + 5000000000, s->modified + 5000000000);
                                        return 1;
                                      },
-                                     FakeConvert});
+                                     FakeConvert, check});
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
   EXPECT_EQ(gConverted, (std::vector<std::string>{main + ">" + app.proj.dir + "MAIN.PAD"}));
   EXPECT_TRUE(Shown("cannot convert"));  // reported, and the dialog still closes
@@ -426,6 +430,64 @@ TEST_F(DeviceEditor, UnreadableListShowsNoEditor) {
   WriteFile(app.proj.objFolder + "DEMO.PLC", "[PLC DEVICE]\r\nbroken line\r\n");
   EXPECT_FALSE(RunEditDeviceDialog(app));
   EXPECT_TRUE(ui.modalRuns().empty());
+}
+
+// Replace and Addition check every device they make as Change does: when one result is not a
+// device of the project's PLC, it is named, no selected row changes and nothing is to be written.
+TEST_F(DeviceEditor, ReplaceAndAdditionRefuseDevicesThePlcDoesNotHave) {
+  check = CheckDevice99;
+  const char* kStationList =
+      "[PLC DEVICE]\r\n"
+      "000001=MAIN, PUMP1, RUN, 01~D0099, W, E, 1\r\n"
+      "000002=MAIN, , LAMP, 01~D0200, R, C, 2\r\n";
+  struct Case {
+    bool replace;                   // else addition
+    const char* find;               // replace: text to find; addition: radix button
+    const char* with;               // replace: new text; addition: value
+    std::vector<std::string> rows;  // the rows after the operation
+    const char* refused;            // the device named in the refusal, or null
+  } cases[] = {
+      {true, "D", "QQ", {"01~D0099", "01~D0200"}, "01~QQ0099"},
+      {true, "0099", "", {"01~D0099", "01~D0200"}, "01~D"},
+      {true, "D0099", "D0150", {"01~D0150", "01~D0200"}, nullptr},  // the row without the text stays
+      {false, "hex", "1", {"01~D0099", "01~D0200"}, "01~D009A"},
+      {false, "dec", "1", {"01~D0100", "01~D0201"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    WriteFile(app.proj.objFolder + "DEMO.PLC", kStationList);
+    ui.boxes.Clear();
+    if (c.replace && !*c.with) ui.boxes.QueueAnswer(plat::kIdYes);  // an empty replacement is asked about
+    ui.boxes.QueueAnswer(plat::kIdOk);  // the refusal, or the loss of the changes on Cancel
+    Run([&](CDlgEditDevice& d) {
+      SelectAll(d);
+      if (c.replace) {
+        ui.OnModal(ctl::dlg::ReplaceDevice, [&](plat::Dialog& r) {
+          r.UserSetText(rpl::FindDevice, c.find);
+          r.UserSetText(rpl::NewDevice, c.with);
+          r.UserClick(1);
+        });
+        d.UserClick(edt::Replace);
+      } else {
+        ui.OnModal(ctl::dlg::DeviceAddition, [&](plat::Dialog& a) {
+          a.UserClick(std::string(c.find) == "hex" ? da::Hex : da::Decimal);
+          a.UserSetText(da::Value, c.with);
+          a.UserClick(1);
+        });
+        d.UserClick(edt::Addition);
+      }
+      EXPECT_EQ(Column(d, 0), c.rows) << c.find << ">" << c.with;
+      EXPECT_EQ(d.Item(1).enabled(), c.refused == nullptr) << c.find << ">" << c.with;
+      d.UserClick(2);
+    });
+    if (c.refused) {
+      EXPECT_TRUE(Shown(std::string("Device name [") + c.refused + "] is not a device of the connected PLC."))
+          << c.refused;
+      EXPECT_TRUE(Shown("E200: Invalid input value."));
+    } else {
+      EXPECT_FALSE(Shown("is not a device of the connected PLC.")) << c.find << ">" << c.with;
+    }
+  }
+  EXPECT_TRUE(gOperated.empty());
 }
 
 }  // namespace
