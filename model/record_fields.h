@@ -4,7 +4,8 @@
 // (one namespace per control type). Records keep their stored byte layout (little-endian, no
 // padding), so these offsets are part of the file format; read and write the fields through the
 // helpers of record_access.h. Every control starts with the common head of control_record.h
-// (type, length, name at kControlNameOffset, position at kControlPosition).
+// (type, length, name at kControlNameOffset, position at kControlPosition). The first
+// generation's control records follow at the end (pac_* namespaces).
 #include <cstddef>
 
 // Every record starts with its type word; the length word at 4 is the size less its 8-byte head.

@@ -38,7 +38,9 @@ inline constexpr size_t kInstances = 22;  // u16
 inline constexpr size_t kSize = 24;
 }  // namespace po3_ream_head
 
-namespace po3_switch {  // also each position of a selector switch; the head's slot follows the device
+// The switch, also each position of a selector switch; the head's device slot holds the
+// synchronisation device.
+namespace po3_switch {
 inline constexpr size_t kColorOff = 22;     // u8
 inline constexpr size_t kColorOn = 23;      // u8
 inline constexpr size_t kSecondImageSlot = 24;  // u16: the number of the second image
