@@ -141,23 +141,23 @@ struct Attr {
 };
 
 void LineWords(Mapper& m, const Attr& at, uint16_t style) {
-  m.W(8, at.line());
-  m.W(10, style);
-  m.W(12, uint16_t(2 * at.w() + 1));
+  m.W(kDrawPenColor, at.line());
+  m.W(kDrawPenStyle, style);
+  m.W(kDrawPenWidth, uint16_t(2 * at.w() + 1));
 }
 
 void FillWords(Mapper& m, const Attr& at) {
   if (at.S() != 0) return;
-  m.W(14, at.pattern());
-  m.W(16, at.line());
-  m.W(18, at.back());
+  m.W(kDrawTile, at.pattern());
+  m.W(kDrawFillColor, at.line());
+  m.W(kDrawBackColor, at.back());
 }
 
 void ArrowWords(Mapper& m, const Attr& at, uint8_t arrow) {
   static const uint16_t kSizes[4] = {5, 10, 20, 0};
-  m.W(22, uint16_t((arrow >> 5) & 7));
-  m.W(24, (arrow & 0x10) ? 90 : 60);
-  m.W(26, uint16_t(kSizes[(arrow >> 2) & 3] + 5 * at.w()));
+  m.W(kDrawArrowPos, uint16_t((arrow >> 5) & 7));
+  m.W(kDrawArrowAngle, (arrow & 0x10) ? 90 : 60);
+  m.W(kDrawArrowLength, uint16_t(kSizes[(arrow >> 2) & 3] + 5 * at.w()));
 }
 
 void Point(Mapper& m, size_t c, int x, int y, const RecordContext& ctx) {
@@ -165,35 +165,37 @@ void Point(Mapper& m, size_t c, int x, int y, const RecordContext& ctx) {
     x += ctx.dx;
     y += ctx.dy;
   }
-  m.W(c, uint16_t(x));
-  m.W(c + 2, uint16_t(y));
+  m.W(c + ctrl_block::kPointX, uint16_t(x));
+  m.W(c + ctrl_block::kPointY, uint16_t(y));
 }
-void PointFrom(Mapper& m, size_t c, size_t e, const RecordContext& ctx) { Point(m, c, m.Es(e), m.Es(e + 2), ctx); }
+void PointFrom(Mapper& m, size_t c, size_t e, const RecordContext& ctx) {
+  Point(m, c, m.Es(e), m.Es(e + 2), ctx);
+}
 
 // Circle or ellipse: the box around the centre (4) with the radius (8, an ellipse's second at 10),
-// and the circle flag.
+// and the circle flag in the word at 30, which the current ellipse and arc keep reserved.
 void EllipseBox(Mapper& m, bool circle, const RecordContext& ctx) {
   int x = m.Es(4), y = m.Es(6), rx = m.Es(8), ry = circle ? m.Es(8) : m.Es(10);
-  m.W(30, circle ? 1 : 0);
-  Point(m, 32, x - rx, y - ry, ctx);
-  Point(m, 36, x + rx, y + ry, ctx);
+  m.W(kDrawResolution, circle ? 1 : 0);
+  Point(m, kDrawBox, x - rx, y - ry, ctx);
+  Point(m, kDrawBoxEnd, x + rx, y + ry, ctx);
 }
 
 // Arrow words of a figure drawn without arrows.
 void PlainArrowWords(Mapper& m) {
-  m.W(22, 0);
-  m.W(24, 30);
-  m.W(26, 8);
+  m.W(kDrawArrowPos, 0);
+  m.W(kDrawArrowAngle, 30);
+  m.W(kDrawArrowLength, 8);
 }
 
 // Monochrome words of closed shapes (arc: the sector byte decides too).
 void MonoShape(Mapper& m, const RecordContext& ctx, bool arc, uint8_t sector) {
   if (ctx.mono == kColour) return;
-  m.W(8, OddEven(m.C(8)));
-  m.W(16, OddEven(m.C(16)));
-  m.W(18, OddEven(m.C(18)));
-  bool noPattern = m.C(14) == 0;
-  if (arc ? (noPattern || sector == 0) : (noPattern && m.C(18) == 2)) m.W(18, 0);
+  m.W(kDrawPenColor, OddEven(m.C(kDrawPenColor)));
+  m.W(kDrawFillColor, OddEven(m.C(kDrawFillColor)));
+  m.W(kDrawBackColor, OddEven(m.C(kDrawBackColor)));
+  bool noPattern = m.C(kDrawTile) == 0;
+  if (arc ? (noPattern || sector == 0) : (noPattern && m.C(kDrawBackColor) == 2)) m.W(kDrawBackColor, 0);
 }
 
 }  // namespace
@@ -215,11 +217,12 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     Mapper m(body, type == kFigPolyline ? kDrawPolyline : kDrawSpline,
              (type == kFigPolyline ? kDrawPolylineSize : kDrawSplineSize) + 4 * n);
     LineWords(m, at, at.s());
-    m.W(20, uint16_t(n));
+    m.W(kDrawCount, uint16_t(n));
     ArrowWords(m, at, arrow);
-    if (type == kFigSpline) m.W(30, arrow & 3);
-    for (size_t i = 0; i < n; ++i) Point(m, 32 + 4 * i, m.Es(7 + 2 * i), m.Es(7 + 2 * n + 2 * i), ctx);
-    m.Mono(ctx, {8}, false);
+    if (type == kFigSpline) m.W(kDrawResolution, arrow & 3);
+    for (size_t i = 0; i < n; ++i)
+      Point(m, kDrawPoints + ctrl_block::kPointEntrySize * i, m.Es(7 + 2 * i), m.Es(7 + 2 * n + 2 * i), ctx);
+    m.Mono(ctx, {kDrawPenColor}, false);
     return {m.Take(), 0};
   }
   if (type == kFigText) {
@@ -230,46 +233,46 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     auto text = r.view(len);
     uint8_t b8 = head[8], b9 = head[9];
     Mapper m(head, kDrawText, kDrawTextSize + len);
-    m.W(8, head[10]);
-    m.W(10, head[11]);
-    m.W(16, Nibble(b9, 0));
+    m.W(kTextXScale, head[10]);
+    m.W(kTextYScale, head[11]);
+    m.W(kTextDirection, Nibble(b9, 0));
     bool back = (b8 & 0x10) != 0;
-    m.W(18, back ? 0 : Nibble(b8, 0));
-    m.W(20, back ? Nibble(b8, 0) : 0);
-    m.W(22, uint16_t(len));
-    m.W(24, Nibble(b9, 4));
-    PointFrom(m, 28, 0, ctx);
-    PointFrom(m, 32, 4, ctx);
-    std::memcpy(m.Record().data() + 36, text.data(), len);
-    m.MapInPlace(36, len);
-    if (ctx.mono != kColour && back) m.W(20, OddEven(m.C(20)));
+    m.W(kTextColor, back ? 0 : Nibble(b8, 0));
+    m.W(kTextBackColor, back ? Nibble(b8, 0) : 0);
+    m.W(kTextByteCount, uint16_t(len));
+    m.W(kTextCalculate, Nibble(b9, 4));
+    PointFrom(m, kTextAnchor, 0, ctx);
+    PointFrom(m, kTextCorner, 4, ctx);
+    std::memcpy(m.Record().data() + kTextChars, text.data(), len);
+    m.MapInPlace(kTextChars, len);
+    if (ctx.mono != kColour && back) m.W(kTextBackColor, OddEven(m.C(kTextBackColor)));
     return {m.Take(), 0};
   }
   if (size == 0 || !r.has(size)) return {{}, kErrConvert};
   auto e = r.view(size);
   Attr at{RecU32(e, 0)};
   switch (type) {
-    case kFigDot: {  // a line of one point
+    case kFigDot: {  // a line of one point, marked in the word at 30 that the line keeps reserved
       Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       PlainArrowWords(m);
-      m.W(30, 1);
-      PointFrom(m, 32, 4, ctx);
-      PointFrom(m, 36, 4, ctx);
-      m.Mono(ctx, {8}, false);
+      m.W(kDrawResolution, 1);
+      PointFrom(m, kLineStart, 4, ctx);
+      PointFrom(m, kLineEnd, 4, ctx);
+      m.Mono(ctx, {kDrawPenColor}, false);
       return {m.Take(), 0};
     }
     case kFigPaint: {
       Mapper m(e, kDrawFill, kDrawFillSize);
-      m.W(8, at.paint());
-      m.W(14, at.pattern());
-      m.W(16, at.line());
-      m.W(18, at.back());
-      PointFrom(m, 32, 4, ctx);
+      m.W(kDrawPenColor, at.paint());
+      m.W(kDrawTile, at.pattern());
+      m.W(kDrawFillColor, at.line());
+      m.W(kDrawBackColor, at.back());
+      PointFrom(m, kFillSeed, 4, ctx);
       if (ctx.mono != kColour) {
-        m.W(8, ctx.offsetsApply ? uint16_t(at.paint() & 1) : OddEven(at.paint()));
-        m.W(16, OddEven(m.C(16)));
-        m.W(18, OddEven(m.C(18)));
+        m.W(kDrawPenColor, ctx.offsetsApply ? uint16_t(at.paint() & 1) : OddEven(at.paint()));
+        m.W(kDrawFillColor, OddEven(m.C(kDrawFillColor)));
+        m.W(kDrawBackColor, OddEven(m.C(kDrawBackColor)));
       }
       return {m.Take(), 0};
     }
@@ -277,9 +280,9 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       ArrowWords(m, at, e[12]);
-      PointFrom(m, 32, 4, ctx);
-      PointFrom(m, 36, 8, ctx);
-      m.Mono(ctx, {8}, false);
+      PointFrom(m, kLineStart, 4, ctx);
+      PointFrom(m, kLineEnd, 8, ctx);
+      m.Mono(ctx, {kDrawPenColor}, false);
       return {m.Take(), 0};
     }
     case kFigRectangle: {
@@ -289,10 +292,10 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       uint8_t round = e[12];
       if (round != 0) {
         int w = std::abs(m.Es(8) - m.Es(4)) + 1, h = std::abs(m.Es(10) - m.Es(6)) + 1;
-        m.W(30, uint16_t(std::min(w, h) * round / 10));
+        m.W(kDrawResolution, uint16_t(std::min(w, h) * round / 10));
       }
-      PointFrom(m, 32, 4, ctx);
-      PointFrom(m, 36, 8, ctx);
+      PointFrom(m, kDrawBox, 4, ctx);
+      PointFrom(m, kDrawBoxEnd, 8, ctx);
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
@@ -300,9 +303,9 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       Mapper m(e, kDrawParallelogram, kDrawParallelogramSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
-      PointFrom(m, 32, 4, ctx);
-      PointFrom(m, 36, 8, ctx);
-      PointFrom(m, 40, 12, ctx);
+      PointFrom(m, kParallelogramP0, 4, ctx);
+      PointFrom(m, kParallelogramP1, 8, ctx);
+      PointFrom(m, kParallelogramP2, 12, ctx);
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
@@ -322,22 +325,23 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       LineWords(m, at, at.S());
       if (sector != 0) FillWords(m, at);
       PlainArrowWords(m);
-      m.W(28, sector);
+      m.W(kDrawLinkEnds, sector);
       EllipseBox(m, type == kFigArc, ctx);
-      PointFrom(m, 40, 16, ctx);  // the earlier second point comes first
-      PointFrom(m, 44, 12, ctx);
+      PointFrom(m, kArcStart, 16, ctx);  // the earlier second point comes first
+      PointFrom(m, kArcEnd, 12, ctx);
       MonoShape(m, ctx, true, sector);
       return {m.Take(), 0};
     }
     case kFigBitmap: {
       Mapper m(e, kDrawBitmap, kDrawBitmapSize);
       uint8_t b = e[8];
-      m.W(10, uint16_t(b >> 7));
-      m.W(12, (b & 0x10) ? Nibble(b, 0) : 0);
-      m.W(14, uint16_t((b >> 5) & 3));
-      PointFrom(m, 16, 0, ctx);
-      PointFrom(m, 20, 4, ctx);
-      m.Text(24, 9, 10, false);
+      m.W(kBitmapTransparent, uint16_t(b >> 7));
+      m.W(kBitmapColorMode, (b & 0x10) ? Nibble(b, 0) : 0);
+      m.W(kBitmapCalculate, uint16_t((b >> 5) & 3));
+      PointFrom(m, kBitmapBox, 0, ctx);
+      PointFrom(m, kBitmapBox + ctrl_block::kRectRight, 4, ctx);
+      m.Text(kBitmapName, 9, kMemberNameSize, false);
+
       return {m.Take(), 0};
     }
     default:
@@ -355,30 +359,46 @@ bool EntryCount(std::span<const uint8_t> rec, size_t e, int& n) {
   return n >= 0 && n <= 127;
 }
 
-// Box of a circle around (x, y) with radius r into 18..25.
-void CircleBox(Mapper& m, size_t ex, size_t ey, size_t er) {
+// Box of a circle around (x, y) with radius r into the box at c.
+void CircleBox(Mapper& m, size_t c, size_t ex, size_t ey, size_t er) {
   int x = m.Es(ex), y = m.Es(ey), r = m.Es(er);
-  m.W(18, uint16_t(x - r));
-  m.W(20, uint16_t(y - r));
-  m.W(22, uint16_t(x + r));
-  m.W(24, uint16_t(y + r));
+  m.W(c + ctrl_block::kRectLeft, uint16_t(x - r));
+  m.W(c + ctrl_block::kRectTop, uint16_t(y - r));
+  m.W(c + ctrl_block::kRectRight, uint16_t(x + r));
+  m.W(c + ctrl_block::kRectBottom, uint16_t(y + r));
 }
+
+// The earlier colour words and line words: one word per entry.
+constexpr size_t kEarlierWord = 2;
 
 // n entries of three colour words (from the earlier words at e on) at c on, 6 bytes each; the
 // second and third words of each follow the monochrome rule.
 void ColourEntries(Mapper& m, size_t c, size_t e, int n, const RecordContext& ctx) {
   for (size_t i = 0; i < size_t(n); ++i) {
-    m.Entry(c + 6 * i, m.E(e + 2 * i), 12, 4, 8);
-    m.Mono(ctx, {c + 6 * i + 2, c + 6 * i + 4}, false);
+    const size_t entry = c + ctrl_block::kColorEntrySize * i;
+    m.Entry(entry, m.E(e + kEarlierWord * i), 12, 4, 8);
+    m.Mono(ctx, {entry + ctrl_block::kFore, entry + ctrl_block::kBack}, false);
   }
 }
 
 // The meter's point at angle a degrees (0 up, clockwise).
 void MeterPoint(Mapper& m, size_t c, int x, int y, int r, int a) {
   double t = a * 0.017453292522222223;
-  m.W(c, uint16_t(x + int(std::trunc(r * std::sin(t)))));
-  m.W(c + 2, uint16_t(y - int(std::trunc(r * std::cos(t)))));
+  m.W(c + ctrl_block::kPointX, uint16_t(x + int(std::trunc(r * std::sin(t)))));
+  m.W(c + ctrl_block::kPointY, uint16_t(y - int(std::trunc(r * std::cos(t)))));
 }
+
+// The control's name: the earlier name field into the head's.
+void Name(Mapper& m) { m.Copy(kControlNameOffset, pac_ctrl::kName, pac_ctrl::kName + pac_ctrl::kNameSize - 1); }
+
+// The ream of the controls that have none: one cell each way.
+void SingleReam(Mapper& m, size_t ream) {
+  m.W(ream + ctrl_block::kReamX, 1);
+  m.W(ream + ctrl_block::kReamY, 1);
+}
+
+// The station and device of an operation block at op from an earlier device text.
+void OperationDevice(Mapper& m, size_t op, size_t e) { m.Device(op + ctrl_block::kStation, e); }
 
 }  // namespace
 
@@ -392,310 +412,369 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
   int n = 0;
   switch (type) {
     case kPacSwitch: {
-      Mapper m(e, kCtrlSwitch, switch_rec::kSize);
-      m.Copy(8, 0, 7);
-      m.Copy(16, 8, 9);
-      m.Cells(18, 10, ctx);
-      m.W(26, 1);
-      m.W(30, 1);
-      m.Copy(34, 18, 49);
-      m.Copy(66, 80, 83);
-      m.Copy(70, 84, 85);
-      m.Word(72, 52);
-      m.Word(78, 50);
-      m.Device(114, 54);
-      m.W(134, m.E(74) == 0 ? 1 : 0);
-      m.W32(136, m.E(76));
-      m.W32(140, m.E(78));
-      m.Mono(ctx, {68, 70}, true);
+      namespace in = pac_switch;
+      namespace out = switch_rec;
+      Mapper m(e, kCtrlSwitch, out::kSize);
+      Name(m);
+      m.Cells(out::kBox, pac_ctrl::kLeft, ctx);
+      SingleReam(m, out::kReam);
+      m.Copy(out::kKind, in::kKind, in::kStatus + 1);  // kind to status
+      m.Copy(out::kPioOutput, in::kPioOutput, in::kColorOn + 1);
+      m.Word(out::kColorOff, in::kColorOff);
+      m.Word(out::kImage, in::kImage);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.W(out::kSynchronize, m.E(in::kUnsynchronized) == 0 ? 1 : 0);
+      m.W32(out::kValueOn, m.E(in::kValueOn));
+      m.W32(out::kValueOff, m.E(in::kValueOff));
+      m.Mono(ctx, {out::kColorOn, out::kColorOff}, true);
       return {m.Take(), 0};
     }
     case kPacSelector: {
-      Mapper m(e, kCtrlSelector, selector_rec::kSize);
-      m.Copy(8, 0, 7);
-      m.Copy(16, 8, 9);
-      m.Cells(18, 10, ctx);
-      m.Word(26, 18);
-      m.W(28, uint16_t(m.E(20) * 20));
-      m.Word(30, 22);
-      m.W(32, uint16_t(m.E(24) * 20));
-      m.Copy(34, 26, 53);
-      m.Copy(62, 82, 85);
-      m.Word(66, 56);
-      m.Word(72, 54);
-      m.Device(108, 58);
-      m.Word(128, 78);
-      m.W(130, m.E(80) == 0 ? 1 : 0);
-      m.Mono(ctx, {62, 64}, true);
+      namespace in = pac_selector;
+      namespace out = selector_rec;
+      Mapper m(e, kCtrlSelector, out::kSize);
+      Name(m);
+      m.Cells(out::kBox, pac_ctrl::kLeft, ctx);
+      m.Word(out::kReam + ctrl_block::kReamX, in::kColumns);
+      m.W(out::kReam + ctrl_block::kIntervalX, uint16_t(m.E(in::kGapX) * 20));
+      m.Word(out::kReam + ctrl_block::kReamY, in::kRows);
+      m.W(out::kReam + ctrl_block::kIntervalY, uint16_t(m.E(in::kGapY) * 20));
+      m.Copy(out::kTextureOn, in::kTextureOn, in::kStatus + 1);  // textures to status
+      m.Copy(out::kColorOn, in::kColorOn, in::kColorOff + 1);
+      m.Word(out::kImage, in::kImage);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Word(out::kDeviceType, in::kDeviceType);
+      m.W(out::kSynchronize, m.E(in::kUnsynchronized) == 0 ? 1 : 0);
+      m.Mono(ctx, {out::kColorOn, out::kColorOff}, true);
       return {m.Take(), 0};
     }
     case kPacSpecialSwitch: {
-      Mapper m(e, kCtrlSpecialSwitch, special_switch_rec::kSize);
-      m.Copy(8, 0, 7);
-      m.Word(16, 8);
-      m.Cells(18, 10, ctx);
-      m.W(26, 1);
-      m.W(30, 1);
-      m.Copy(34, 18, 21);
-      m.Copy(38, 22, 25);
-      m.Copy(42, 28, 31);
-      m.Copy(46, 32, 35);
-      m.Word(50, 36);
-      m.Word(56, 26);
-      m.Device(92, 38);
+      namespace in = pac_special_switch;
+      namespace out = special_switch_rec;
+      Mapper m(e, kCtrlSpecialSwitch, out::kSize);
+      Name(m);
+      m.Cells(out::kBox, pac_ctrl::kLeft, ctx);
+      SingleReam(m, out::kReam);
+      m.Copy(out::kKind, in::kKind, in::kZone + 1);
+      m.Copy(out::kBuzzWhenOn, in::kBuzzWhenOn, in::kBuzzWhenOn + 3);
+      m.Copy(out::kCharacterLamp, in::kCharacterLamp, in::kCharacterLamp + pac_ctrl::kNameSize - 1);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
       return {m.Take(), 0};
     }
     case kPacNumber: {
-      Mapper m(e, kCtrlNumber, number_rec::kSize);
-      m.Copy(8, 0, 43);
-      m.Colours(108, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
-      m.Copy(60, 46, 49);
-      m.Word(70, 44);
-      m.Device(106, 50);
-      m.Copy(126, 70, 107);
-      if (m.E(74) == 1)
-        m.W(130, 2);
-      else if (m.C(50) == 2)
-        m.W(130, 1);
-      m.Mono(ctx, {52, 56, 58}, false);
+      namespace in = pac_number;
+      namespace out = number_rec;
+      Mapper m(e, kCtrlNumber, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kCardinal + 1);  // name to cardinal
+      m.Colours(in::kColors, {{0, out::kCharColor},
+                              {12, out::kBackground + ctrl_block::kTile},
+                              {4, out::kBackground + ctrl_block::kFore},
+                              {8, out::kBackground + ctrl_block::kBack}});
+      m.Copy(out::kImage, in::kImage, in::kImage + 3);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kDeviceType, in::kDeviceType, in::kColors - 1);  // device type to filter
+      if (m.E(in::kDataType) == 1)
+        m.W(out::kDataType, 2);
+      else if (m.C(out::kCardinal) == 2)
+        m.W(out::kDataType, 1);
+      m.Mono(ctx, {out::kCharColor, out::kBackground + ctrl_block::kFore, out::kBackground + ctrl_block::kBack},
+             false);
       return {m.Take(), 0};
     }
     case kPacCharacter: {
-      Mapper m(e, kCtrlCharacter, character_rec::kSize);
-      m.Copy(8, 0, 29);
-      m.Word(38, 30);
-      m.Word(40, 34);
-      m.Word(42, 32);
-      m.Word(44, 36);
-      m.Word(46, 38);
-      m.Word(48, 40);
-      m.Colours(152, {{0, 50}, {12, 52}, {4, 54}, {8, 56}});
-      m.Text(58, 44, 146 - 58, true);
-      m.Word(146, 42);
-      m.Device(182, 126);
-      m.Copy(202, 146, 149);
-      m.Word(206, 150);
-      if (m.E(148) == 1) m.W(204, 2);
-      m.Mono(ctx, {50, 54, 56}, false);
+      namespace in = pac_character;
+      namespace out = character_rec;
+      Mapper m(e, kCtrlCharacter, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kScaleY + 1);  // name to scale
+      m.Word(out::kLengthX, in::kLengthX);
+      m.Word(out::kLengthY, in::kLengthY);
+      m.Word(out::kIntervalX, in::kIntervalX);
+      m.Word(out::kIntervalY, in::kIntervalY);
+      m.Word(out::kStroke, in::kStroke);
+      m.Word(out::kFormat, in::kFormat);
+      m.Colours(in::kColors, {{0, out::kCharColor},
+                              {12, out::kBackground + ctrl_block::kTile},
+                              {4, out::kBackground + ctrl_block::kFore},
+                              {8, out::kBackground + ctrl_block::kBack}});
+      m.Text(out::kImage, in::kImage, out::kOperation - out::kImage, true);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kContinuous, in::kContinuous, in::kDataType + 1);
+      m.Word(out::kHeadRegister, in::kHeadRegister);
+      if (m.E(in::kDataType) == 1) m.W(out::kDataType, 2);
+      m.Mono(ctx, {out::kCharColor, out::kBackground + ctrl_block::kFore, out::kBackground + ctrl_block::kBack},
+             false);
       return {m.Take(), 0};
     }
     case kPacClock: {
-      Mapper m(e, kCtrlClock, clock_rec::kSize);
-      m.Copy(8, 0, 59);
-      m.MapTextInPlace(34, 68 - 34);
-      m.Colours(60, {{0, 68}, {12, 70}, {4, 72}, {8, 74}});
-      m.Mono(ctx, {68, 72, 74}, false);
+      namespace in = pac_clock;
+      namespace out = clock_rec;
+      Mapper m(e, kCtrlClock, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kColors - 1);  // name to format
+      m.MapTextInPlace(out::kFormat, out::kFormatSize);
+      m.Colours(in::kColors, {{0, out::kCharColor},
+                              {12, out::kBackground + ctrl_block::kTile},
+                              {4, out::kBackground + ctrl_block::kFore},
+                              {8, out::kBackground + ctrl_block::kBack}});
+      m.Mono(ctx, {out::kCharColor, out::kBackground + ctrl_block::kFore, out::kBackground + ctrl_block::kBack},
+             false);
       return {m.Take(), 0};
     }
     case kPacFigure: {
-      Mapper m(e, kCtrlFigure, figure_rec::kSize);
-      m.Copy(8, 0, 31);
-      m.Colours(70, {{12, 40}, {4, 42}, {8, 44}});
-      m.Text(46, 34, 62 - 46, false);
-      m.Word(62, 32);
-      m.Device(98, 44);
-      m.Copy(118, 64, 67);
-      m.Word(122, 68);
-      if (m.E(66) == 1) m.W(120, 2);
-      m.Mono(ctx, {42, 44}, false);
+      namespace in = pac_figure;
+      namespace out = figure_rec;
+      Mapper m(e, kCtrlFigure, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kOperation - 1);  // name to trace
+      m.Colours(in::kColors, {{12, out::kBackground + ctrl_block::kTile},
+                              {4, out::kBackground + ctrl_block::kFore},
+                              {8, out::kBackground + ctrl_block::kBack}});
+      m.Text(out::kImage, in::kImage, out::kImageSize, false);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kContinuous, in::kContinuous, in::kDataType + 1);
+      m.Word(out::kHeadRegister, in::kHeadRegister);
+      if (m.E(in::kDataType) == 1) m.W(out::kDataType, 2);
+      m.Mono(ctx, {out::kBackground + ctrl_block::kFore, out::kBackground + ctrl_block::kBack}, false);
       return {m.Take(), 0};
     }
     case kPacPlot: {
-      Mapper m(e, kCtrlPlot, plot_rec::kSize);
-      m.Copy(8, 0, 43);
-      m.Colours(134, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
-      m.Word(68, 44);
-      m.Device(104, 46);
-      m.Copy(124, 66, 133);
-      m.Sign(124, {36, 40, 44, 48});
-      m.Mono(ctx, {52, 56, 58}, false);
+      namespace in = pac_plot;
+      namespace out = plot_rec;
+      Mapper m(e, kCtrlPlot, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kOperation - 1);  // name to limits
+      m.Colours(in::kColors, {{0, out::kPointColor},
+                              {12, out::kBackground + ctrl_block::kTile},
+                              {4, out::kBackground + ctrl_block::kFore},
+                              {8, out::kBackground + ctrl_block::kBack}});
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kDataType, in::kDataType, in::kColors - 1);  // data type to filters
+      m.Sign(out::kDataType, {out::kXFrom, out::kXTo, out::kYFrom, out::kYTo});
+      m.Mono(ctx,
+             {out::kPointColor, out::kBackground + ctrl_block::kFore,
+              out::kBackground + ctrl_block::kBack},
+             false);
       return {m.Take(), 0};
     }
     case kPacBar: {
-      if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
-      Mapper m(e, kCtrlBar, bar_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
-      m.Copy(8, 0, 47);
-      m.Colours(106, {{12, 56}, {4, 58}, {8, 60}});
-      m.Entry(62, m.E(108), 0, 12, -1);
-      m.Entry(68, m.E(110), 0, 12, -1);
-      m.Entry(74, m.E(112), 0, 12, -1);
-      m.Word(88, 48);
-      m.Device(124, 50);
-      m.Copy(144, 70, 105);
-      m.Sign(144, {36, 40});
-      ColourEntries(m, 180, 114, n, ctx);
-      m.Mono(ctx, {58, 60, 62, 68, 74}, false);
+      namespace in = pac_bar;
+      namespace out = bar_rec;
+      if (!EntryCount(e, in::kCount, n)) return {{}, kErrConvert};
+      Mapper m(e, kCtrlBar, out::kSize + ctrl_block::kColorEntrySize * size_t(n));
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kOperation - 1);  // name to levels
+      m.Colours(in::kBackground, {{12, out::kBackground + ctrl_block::kTile},
+                                  {4, out::kBackground + ctrl_block::kFore},
+                                  {8, out::kBackground + ctrl_block::kBack}});
+      for (size_t k = 0; k < 3; ++k)  // base line, line 1, line 2
+        m.Entry(out::kBaseLine + ctrl_block::kLineEntrySize * k, m.E(in::kLines + kEarlierWord * k), 0, 12, -1);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kDataType, in::kDataType, in::kBackground - 1);  // data type to filter
+      m.Sign(out::kDataType, {out::kFrom, out::kTo});
+      ColourEntries(m, out::kEntries, in::kEntries, n, ctx);
+      m.Mono(ctx,
+             {out::kBackground + ctrl_block::kFore, out::kBackground + ctrl_block::kBack, out::kBaseLine,
+              out::kLine1, out::kLine2},
+             false);
       return {m.Take(), 0};
     }
     case kPacBreakLine: {
-      if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
-      Mapper m(e, kCtrlBreakLine, break_line_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
-      m.Copy(8, 0, 43);
-      m.W(52, 0);
-      m.W(54, uint16_t(RecU32(e, 26) - 1));
-      m.Colours(104, {{12, 56}, {4, 58}, {8, 60}});
-      m.Entry(62, m.E(106), 0, 12, -1);
-      m.Entry(68, m.E(108), 0, 12, -1);
-      m.Word(82, 44);
-      m.Device(118, 46);
-      m.Copy(138, 66, 103);
-      m.Sign(138, {36, 40});
-      for (int i = 0; i < n; ++i) m.Entry(176 + 6 * size_t(i), m.E(110 + 2 * size_t(i)), 0, 12, -1);
-      m.Mono(ctx, {58, 60, 62, 68}, false);
-      for (int i = 0; i < n; ++i) m.Mono(ctx, {176 + 6 * size_t(i)}, false);
+      namespace in = pac_break_line;
+      namespace out = break_line_rec;
+      if (!EntryCount(e, in::kCount, n)) return {{}, kErrConvert};
+      Mapper m(e, kCtrlBreakLine, out::kSize + ctrl_block::kColorEntrySize * size_t(n));
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kOperation - 1);  // name to levels
+      m.W(out::kStartPlot, 0);
+      m.W(out::kEndPlot, uint16_t(RecU32(e, in::kPlots) - 1));
+      m.Colours(in::kBackground, {{12, out::kBackground + ctrl_block::kTile},
+                                  {4, out::kBackground + ctrl_block::kFore},
+                                  {8, out::kBackground + ctrl_block::kBack}});
+      for (size_t k = 0; k < 2; ++k)  // line 1, line 2
+        m.Entry(out::kLine1 + ctrl_block::kLineEntrySize * k, m.E(in::kLines + kEarlierWord * k), 0, 12, -1);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kDataType, in::kDataType, in::kBackground - 1);  // data type to filter
+      m.Sign(out::kDataType, {out::kFrom, out::kTo});
+      for (int i = 0; i < n; ++i)
+        m.Entry(out::kEntries + ctrl_block::kLineEntrySize * size_t(i),
+                m.E(in::kEntries + kEarlierWord * size_t(i)), 0, 12, -1);
+      m.Mono(ctx,
+             {out::kBackground + ctrl_block::kFore, out::kBackground + ctrl_block::kBack, out::kLine1,
+              out::kLine2},
+             false);
+      for (int i = 0; i < n; ++i) m.Mono(ctx, {out::kEntries + ctrl_block::kLineEntrySize * size_t(i)}, false);
       return {m.Take(), 0};
     }
     case kPacBand: {
-      if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
-      Mapper m(e, kCtrlBand, band_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
-      m.Copy(8, 0, 25);
-      m.Word(42, 26);
-      m.Device(78, 28);
-      m.W(98, m.E(48) != 0 ? 2 : 0);
-      ColourEntries(m, 100, 50, n, ctx);
+      namespace in = pac_band;
+      namespace out = band_rec;
+      if (!EntryCount(e, in::kCount, n)) return {{}, kErrConvert};
+      Mapper m(e, kCtrlBand, out::kSize + ctrl_block::kColorEntrySize * size_t(n));
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kOperation - 1);  // name to count
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.W(out::kDataType, m.E(in::kDataType) != 0 ? 2 : 0);
+      ColourEntries(m, out::kEntries, in::kEntries, n, ctx);
       return {m.Take(), 0};
     }
     case kPacCircle: {
-      if (!EntryCount(e, 20, n)) return {{}, kErrConvert};
-      Mapper m(e, kCtrlCircle, circle_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
-      m.Text(8, 0, 10, false);
-      CircleBox(m, 10, 12, 14);
-      m.Copy(26, 16, 19);
-      m.Copy(30, 20, 23);
-      m.Word(42, 24);
-      m.Device(78, 26);
-      m.W(98, m.E(46) != 0 ? 2 : 0);
-      ColourEntries(m, 100, 48, n, ctx);
+      namespace in = pac_circle;
+      namespace out = circle_rec;
+      if (!EntryCount(e, in::kCount, n)) return {{}, kErrConvert};
+      Mapper m(e, kCtrlCircle, out::kSize + ctrl_block::kColorEntrySize * size_t(n));
+      m.Text(kControlNameOffset, pac_ctrl::kName, kControlNameSize, false);
+      CircleBox(m, out::kBox, in::kCentreX, in::kCentreY, in::kRadius);
+      m.Copy(out::kAction, in::kAction, in::kCalculate + 1);
+      m.Copy(out::kCount, in::kCount, in::kStartAngle + 1);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.W(out::kDataType, m.E(in::kDataType) != 0 ? 2 : 0);
+      ColourEntries(m, out::kEntries, in::kEntries, n, ctx);
       return {m.Take(), 0};
     }
     case kPacFree: {
-      Mapper m(e, kCtrlFree, free_rec::kSize);
-      m.Copy(8, 0, 31);
-      m.Entry(40, m.E(94), 12, 4, 8);
-      m.Entry(46, m.E(92), 12, 4, 8);
-      m.Copy(52, 34, 37);
-      m.Word(62, 32);
-      m.Device(98, 38);
-      m.Copy(118, 58, 91);
-      m.Sign(118, {32, 36});
-      m.Mono(ctx, {42, 44, 48, 50}, false);
+      namespace in = pac_free;
+      namespace out = free_rec;
+      Mapper m(e, kCtrlFree, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kOperation - 1);  // name to limits
+      m.Entry(out::kZone, m.E(in::kZone), 12, 4, 8);
+      m.Entry(out::kOutside, m.E(in::kOutside), 12, 4, 8);
+      m.Copy(out::kImage, in::kImage, in::kImage + 3);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kDataType, in::kDataType, in::kOutside - 1);  // data type to filter
+      m.Sign(out::kDataType, {out::kFrom, out::kTo});
+      m.Mono(ctx,
+             {out::kZone + ctrl_block::kFore, out::kZone + ctrl_block::kBack, out::kOutside + ctrl_block::kFore,
+              out::kOutside + ctrl_block::kBack},
+             false);
       return {m.Take(), 0};
     }
     case kPacSlider: {
-      Mapper m(e, kCtrlSlider, slider_rec::kSize);
-      m.Copy(8, 0, 33);
-      m.Copy(46, 34, 37);
-      m.Copy(50, 38, 41);
-      m.Copy(54, 44, 47);
-      m.Word(62, 42);
-      m.Device(98, 48);
-      m.Copy(118, 68, 101);
-      m.Sign(118, {46, 50});
+      namespace in = pac_slider;
+      namespace out = slider_rec;
+      Mapper m(e, kCtrlSlider, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kFrom - 1);  // name to pointer
+      m.Copy(out::kFrom, in::kFrom, in::kFrom + 3);
+      m.Copy(out::kTo, in::kTo, in::kTo + 3);
+      m.Copy(out::kImage, in::kImage, in::kImage + 3);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kDataType, in::kDataType, in::kSize - 1);  // data type to filter
+      m.Sign(out::kDataType, {out::kFrom, out::kTo});
       return {m.Take(), 0};
     }
     case kPacMeter: {
-      Mapper m(e, kCtrlMeter, meter_rec::kSize);
-      m.Text(8, 0, 10, false);
-      CircleBox(m, 10, 12, 14);
-      int x = m.Es(10), y = m.Es(12), rad = m.Es(14);
-      MeterPoint(m, 26, x, y, rad, m.Es(22));
-      MeterPoint(m, 30, x, y, rad, m.Es(24));
-      m.W(34, uint16_t(2 * m.E(16) + 1));
-      m.W(36, uint16_t(2 * m.E(16) + 1));
-      m.Copy(38, 18, 21);
-      m.Copy(42, 26, 29);
-      m.Copy(46, 30, 33);
-      m.Word(50, 34);
-      m.Word(52, 96);
-      m.Copy(54, 38, 41);
-      m.Word(62, 36);
-      m.Device(98, 42);
-      m.Copy(118, 62, 95);
-      m.Sign(118, {42, 46});
-      m.Mono(ctx, {52}, false);
+      namespace in = pac_meter;
+      namespace out = meter_rec;
+      Mapper m(e, kCtrlMeter, out::kSize);
+      m.Text(kControlNameOffset, pac_ctrl::kName, kControlNameSize, false);
+      CircleBox(m, out::kRing, in::kCentreX, in::kCentreY, in::kOuterRadius);
+      int x = m.Es(in::kCentreX), y = m.Es(in::kCentreY), rad = m.Es(in::kOuterRadius);
+      MeterPoint(m, out::kStart, x, y, rad, m.Es(in::kStartAngle));
+      MeterPoint(m, out::kEnd, x, y, rad, m.Es(in::kEndAngle));
+      m.W(out::kInner + ctrl_block::kPointX, uint16_t(2 * m.E(in::kInnerRadius) + 1));
+      m.W(out::kInner + ctrl_block::kPointY, uint16_t(2 * m.E(in::kInnerRadius) + 1));
+      m.Copy(out::kAction, in::kAction, in::kCalculate + 1);
+      m.Copy(out::kFrom, in::kFrom, in::kFrom + 3);
+      m.Copy(out::kTo, in::kTo, in::kTo + 3);
+      m.Word(out::kNeedle, in::kNeedle);
+      m.Word(out::kNeedleColor, in::kNeedleColor);
+      m.Copy(out::kImage, in::kImage, in::kImage + 3);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Copy(out::kDataType, in::kDataType, in::kNeedleColor - 1);  // data type to filter
+      m.Sign(out::kDataType, {out::kFrom, out::kTo});
+      m.Mono(ctx, {out::kNeedleColor}, false);
       return {m.Take(), 0};
     }
     case kPacLamp: {
-      Mapper m(e, kCtrlLamp, lamp_rec::kSize);
-      m.Copy(8, 0, 31);
-      m.Word(40, 58);
-      m.Word(42, 60);
-      m.Word(44, 34);
-      m.Word(50, 32);
-      m.Device(86, 36);
-      m.W(106, m.E(56) != 0 ? 2 : 0);
-      m.Mono(ctx, {40, 42}, false);
+      namespace in = pac_lamp;
+      namespace out = lamp_rec;
+      Mapper m(e, kCtrlLamp, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kOperation - 1);  // name to initial phase
+      m.Word(out::kColorOn, in::kColorOn);
+      m.Word(out::kColorOff, in::kColorOff);
+      m.Word(out::kImage, in::kImage);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.W(out::kDataType, m.E(in::kDataType) != 0 ? 2 : 0);
+      m.Mono(ctx, {out::kColorOn, out::kColorOff}, false);
       return {m.Take(), 0};
     }
     case kPacPipe: {
-      Mapper m(e, kCtrlPipe, pipe_rec::kSize);
-      m.Copy(8, 0, 41);
+      namespace in = pac_pipe;
+      namespace out = pipe_rec;
+      Mapper m(e, kCtrlPipe, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, in::kAction - 1);  // name and points
       uint16_t points = 0;
-      while (points < 8 && RecU16(m.Record(), 18 + 4 * size_t(points)) != 0xFFFF) ++points;
-      m.W(50, points);
-      m.Copy(52, 42, 45);
-      m.Word(56, 46);
-      m.Word(58, 76);
-      m.Word(60, 78);
-      m.Word(62, 80);
-      m.Word(64, 82);
-      m.Word(66, 50);
-      m.Word(72, 48);
-      m.Device(108, 52);
-      m.Word(128, 72);
-      m.W(130, m.E(74) != 0 ? 2 : 0);
-      m.Mono(ctx, {58, 60, 62, 64}, false);
+      while (points < out::kMaxPoints &&
+             RecU16(m.Record(), out::kPoints + ctrl_block::kPointEntrySize * size_t(points)) != 0xFFFF)
+        ++points;
+      m.W(out::kCount, points);
+      m.Copy(out::kAction, in::kAction, in::kThickness + 1);
+      m.Word(out::kInitialPhase, in::kInitialPhase);
+      m.Word(out::kColor, in::kColor);
+      m.Word(out::kColorOff, in::kColorOff);
+      m.Word(out::kColorOn1, in::kColorOn1);
+      m.Word(out::kColorOn2, in::kColorOn2);
+      m.Word(out::kImage, in::kImage);
+      m.Word(out::kOperation, in::kOperation);
+      OperationDevice(m, out::kOperation, in::kDevice);
+      m.Word(out::kDeviceType, in::kDeviceType);
+      m.W(out::kDataType, m.E(in::kDataType) != 0 ? 2 : 0);
+      m.Mono(ctx, {out::kColor, out::kColorOff, out::kColorOn1, out::kColorOn2}, false);
       return {m.Take(), 0};
     }
     case kPacNumberLamp: {
-      Mapper m(e, kCtrlNumberLamp, number_lamp_rec::kSize);
-      m.Copy(8, 0, 17);
-      m.W(26, 1);
-      m.W(30, 1);
-      m.Copy(34, 18, 39);
-      m.Copy(56, 92, 95);
-      m.Copy(60, 96, 99);
-      m.Copy(64, 100, 103);
-      m.Copy(68, 46, 49);
-      m.W32(72, uint32_t(int32_t(m.Es(42))));
-      m.Word(76, 44);
-      m.Word(82, 40);
-      m.Device(118, 50);
-      m.Device(138, 70);
+      namespace in = pac_number_lamp;
+      namespace out = number_lamp_rec;
+      Mapper m(e, kCtrlNumberLamp, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, pac_ctrl::kBottom + 1);  // name and box
+      SingleReam(m, out::kReam);
+      m.Copy(out::kAction, in::kAction, in::kCardinal + 1);
+      m.Copy(out::kColorOff, in::kColorOff, in::kColorOn + 1);
+      m.Copy(out::kFurtherColors, in::kFurtherColors, in::kFurtherColors + 7);
+      m.Copy(out::kMarginX, in::kMarginX, in::kMarginY + 1);
+      m.W32(out::kNumberImage, uint32_t(int32_t(m.Es(in::kNumberImage))));
+      m.Word(out::kLampImage, in::kLampImage);
+      m.Word(out::kOperation, in::kOperation);
+      m.Device(out::kValueDevice, in::kValueDevice);
+      m.Device(out::kLampDevice, in::kLampDevice);
       return {m.Take(), 0};
     }
     case kPacCharLamp: {
-      Mapper m(e, kCtrlCharLamp, char_lamp_rec::kSize);
-      m.Copy(8, 0, 17);
-      m.W(26, 1);
-      m.W(30, 1);
-      m.Word(34, 18);
-      m.Copy(36, 30, 33);
-      m.Copy(40, 34, 37);
-      m.Word(44, 38);
-      m.Copy(46, 20, 23);
-      m.Copy(50, 24, 27);
-      m.Word(54, 28);
-      m.Copy(56, 40, 43);
-      m.Copy(60, 44, 47);
-      m.Word(64, 48);
-      m.Word(66, 52);
-      m.Word(68, 50);
-      m.Word(70, 54);
-      m.Word(72, 56);
-      m.Copy(74, 144, 147);
-      m.Copy(78, 148, 151);
-      m.Copy(82, 152, 155);
-      m.Copy(86, 64, 67);
-      m.Word(90, 62);
-      m.Word(92, 60);
-      m.Copy(94, 68, 103);
-      m.MapTextInPlace(94, 130 - 94);
-      m.Word(136, 58);
-      m.Device(172, 104);
-      m.Device(192, 124);
+      namespace in = pac_char_lamp;
+      namespace out = char_lamp_rec;
+      Mapper m(e, kCtrlCharLamp, out::kSize);
+      m.Copy(kControlNameOffset, pac_ctrl::kName, pac_ctrl::kBottom + 1);  // name and box
+      SingleReam(m, out::kReam);
+      m.Word(out::kFunction, in::kFunction);
+      m.Copy(out::kTextureOn, in::kTextureOn, in::kTextureOn + out::kTextureSize - 1);
+      m.Copy(out::kTextureOff, in::kTextureOff, in::kTextureOff + out::kTextureSize - 1);
+      m.Copy(out::kAction, in::kAction, in::kScaleY + 1);  // action to scale
+      m.Word(out::kLengthX, in::kLengthX);
+      m.Word(out::kLengthY, in::kLengthY);
+      m.Word(out::kIntervalX, in::kIntervalX);
+      m.Word(out::kIntervalY, in::kIntervalY);
+      m.Word(out::kFormat, in::kFormat);
+      m.Copy(out::kColorOff, in::kColorOff, in::kColorOn + 1);
+      m.Copy(out::kFurtherColors, in::kFurtherColors, in::kFurtherColors + 7);
+      m.Copy(out::kMarginX, in::kMarginX, in::kMarginY + 1);
+      m.Word(out::kFigureImage, in::kFigureImage);
+      m.Word(out::kLampImage, in::kLampImage);
+      m.Copy(out::kText, in::kText, in::kText + in::kTextSize - 1);
+      m.MapTextInPlace(out::kText, in::kTextSize);
+      m.Word(out::kOperation, in::kOperation);
+      m.Device(out::kLightDevice, in::kLightDevice);
+      m.Device(out::kFlashDevice, in::kFlashDevice);
       return {m.Take(), 0};
     }
+
     default:
       return {{}, kErrConvert};
   }

@@ -5,11 +5,20 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
 #include "model/drawing_record.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
 
 namespace {
+
+// A box as left, top, right and bottom words from byte to.
+void SetBox(PanelRecord& f, size_t to, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  f.U16(to + ctrl_block::kRectLeft, uint16_t(x1));
+  f.U16(to + ctrl_block::kRectTop, uint16_t(y1));
+  f.U16(to + ctrl_block::kRectRight, uint16_t(x2));
+  f.U16(to + ctrl_block::kRectBottom, uint16_t(y2));
+}
 
 struct Reader {
   const plat::Bytes& pad;
@@ -44,9 +53,9 @@ void PobConverter::RotatePoint(int32_t& x, int32_t& y) const {
 void PobConverter::AppendFigure(PanelRecord& r, bool shape, int swapPair) {
   plat::Bytes& b = r.bytes();
   if (littleEndian) {
-    std::swap(b[0], b[1]);
+    std::swap(b[pob_shape::kMarker], b[pob_shape::kKind]);
     if (swapPair) std::swap(b[size_t(swapPair)], b[size_t(swapPair) + 1]);
-    if (shape) b[7] = RepackFigureAttributes(b[7]);
+    if (shape) b[pob_shape::kAttributes] = RepackFigureAttributes(b[pob_shape::kAttributes]);
   }
   sections[kSecFigures].insert(sections[kSecFigures].end(), b.begin(), b.end());
 }
@@ -59,38 +68,33 @@ void PobConverter::AddBackgroundFigures(const DrawingContext& c, uint16_t& figur
   }
   if (c.colour != 0) {
     PanelRecord f(16, panel);
-    f.U8(0, 1);
-    f.U8(1, 3);
+    f.U8(pob_shape::kMarker, 1);
+    f.U8(pob_shape::kKind, 3);
     uint8_t colour = Colour(c.colour);
-    f.U8(4, colour);
-    f.U8(5, colour);
-    f.U8(6, colour);
-    f.U16(8, uint16_t(x1));
-    f.U16(10, uint16_t(y1));
-    f.U16(12, uint16_t(x2));
-    f.U16(14, uint16_t(y2));
+    f.U8(pob_shape::kFill, colour);
+    f.U8(pob_shape::kBack, colour);
+    f.U8(pob_shape::kPen, colour);
+    SetBox(f, pob_shape::kFirstPoint, x1, y1, x2, y2);
     AppendFigure(f, true, 0);
     ++figures;
   }
   if (!c.texture.empty()) {
-    PanelRecord f(24, panel);
-    f.U8(0, 1);
-    f.U8(1, 13);
-    f.U16(2, 1);
-    f.U16(4, 1);
-    f.U8(10, 4);
-    f.U16(12, uint16_t(x1));
-    f.U16(14, uint16_t(y1));
-    f.U16(16, uint16_t(x2));
-    f.U16(18, uint16_t(y2));
-    f.U16(20, 0xFFFF);
-    uint32_t position = uint32_t(sections[kSecFigures].size() + 20);
+    namespace out = pob_texture_shape;
+    PanelRecord f(out::kSize, panel);
+    f.U8(pob_shape::kMarker, 1);
+    f.U8(pob_shape::kKind, 13);
+    f.U16(out::kColumns, 1);
+    f.U16(out::kRows, 1);
+    f.U8(out::kMode, 4);
+    SetBox(f, out::kBox, x1, y1, x2, y2);
+    f.U16(out::kNumberSlot, 0xFFFF);
+    uint32_t position = uint32_t(sections[kSecFigures].size() + out::kNumberSlot);
     AppendFigure(f, false, 0);
-    PanelRecord ref(31, panel);
-    ref.Text(0, c.texture, 10);
-    ref.U32(15, position);
-    ref.Text(19, partName, 10);
-    ref.U16(29, 0xFFFF);
+    PanelRecord ref(pob_name_ref::kSize, panel);
+    ref.Text(pob_name_ref::kName, c.texture, pob_name_ref::kNameSize);
+    ref.U32(pob_name_ref::kPosition, position);
+    ref.Text(pob_name_ref::kPart, partName, pob_name_ref::kPartSize);
+    ref.U16(pob_name_ref::kLast, 0xFFFF);
     plat::Bytes& list = sections[kSecTextureRefs];
     list.insert(list.end(), ref.bytes().begin(), ref.bytes().end());
     ++textureRefCount;
@@ -152,94 +156,96 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
     ReportDamagedFile();
     return -1;
   }
-  const uint16_t type = r.U16(0);
-  const uint8_t pen = Colour(r.U16(8));
-  const uint16_t style = r.U16(10), width = r.U16(12), pattern = r.U16(14);
-  const uint8_t fill = Colour(r.U16(16)), back = Colour(r.U16(18));
+  namespace out = pob_shape;
+  const uint16_t type = r.U16(kRecordType);
+  const uint8_t pen = Colour(r.U16(kDrawPenColor));
+  const uint16_t style = r.U16(kDrawPenStyle), width = r.U16(kDrawPenWidth), pattern = r.U16(kDrawTile);
+  const uint8_t fill = Colour(r.U16(kDrawFillColor)), back = Colour(r.U16(kDrawBackColor));
   const uint8_t attributes =
       uint8_t((style & 3) | (((width & 6) >> 1) << 2) | ((pattern & 15) << 4));
   const bool drawsNothing =
       (fill == 0 && back == 0) || (pattern == 0 && back == 0) || (pattern == 1 && fill == 0);
-  const uint8_t lineEnds = uint8_t((((r.U16(24) / 30) * 4 - 1) & 12));
+  const uint8_t lineEnds = uint8_t((((r.U16(kDrawArrowAngle) / 30) * 4 - 1) & 12));
+  // A point of the record: x and y words from byte from.
+  auto x = [&](size_t from) { return r.I16(from + ctrl_block::kPointX); };
+  auto y = [&](size_t from) { return r.I16(from + ctrl_block::kPointY); };
 
   auto head = [&](PanelRecord& f, unsigned kind) {
-    f.U8(0, 1);
-    f.U8(1, kind);
-    f.U8(4, fill);
-    f.U8(5, back);
-    f.U8(6, pen);
-    f.U8(7, attributes);
+    f.U8(out::kMarker, 1);
+    f.U8(out::kKind, kind);
+    f.U8(out::kFill, fill);
+    f.U8(out::kBack, back);
+    f.U8(out::kPen, pen);
+    f.U8(out::kAttributes, attributes);
   };
-  auto point = [&](PanelRecord& f, size_t to, int32_t x, int32_t y) {
-    RotatePoint(x, y);
-    f.U16(to, uint16_t(x));
-    f.U16(to + 2, uint16_t(y));
+  auto point = [&](PanelRecord& f, size_t to, int32_t px, int32_t py) {
+    RotatePoint(px, py);
+    f.U16(to, uint16_t(px));
+    f.U16(to + out::kPointY, uint16_t(py));
   };
   auto box = [&](PanelRecord& f, size_t to, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (vertical) {
       int32_t l = rotationBase - y2, t = x1, rr = rotationBase - y1, b = x2;
       x1 = l, y1 = t, x2 = rr, y2 = b;
     }
-    f.U16(to, uint16_t(x1));
-    f.U16(to + 2, uint16_t(y1));
-    f.U16(to + 4, uint16_t(x2));
-    f.U16(to + 6, uint16_t(y2));
+    SetBox(f, to, x1, y1, x2, y2);
   };
   // Centre and radii of a bounding box; circles and arcs rotate the centre and swap the radii.
   auto round = [&](PanelRecord& f, int32_t& rx, int32_t& ry) {
-    int32_t x1 = r.I16(32), y1 = r.I16(34), x2 = r.I16(36), y2 = r.I16(38);
+    int32_t x1 = x(kDrawBox), y1 = y(kDrawBox), x2 = x(kDrawBoxEnd), y2 = y(kDrawBoxEnd);
     int32_t cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
     rx = (x2 - x1) / 2 + 1;
     ry = (y2 - y1) / 2 + 1;
     if (vertical) std::swap(rx, ry);
-    point(f, 8, cx, cy);
-    f.U16(12, uint16_t(rx));
-    f.U16(14, uint16_t(ry));
+    point(f, out::kFirstPoint, cx, cy);
+    f.U16(out::kRadiusX, uint16_t(rx));
+    f.U16(out::kRadiusY, uint16_t(ry));
   };
 
   switch (type) {
     case kDrawLine: {
-      int32_t x1 = r.I16(32), y1 = r.I16(34), x2 = r.I16(36), y2 = r.I16(38);
+      int32_t x1 = x(kLineStart), y1 = y(kLineStart), x2 = x(kLineEnd), y2 = y(kLineEnd);
       const bool isPoint = x1 == x2 && y1 == y2;
       PanelRecord f(isPoint ? 12 : 16, panel);
       head(f, isPoint ? 0 : 2);
-      f.U8(4, pen);
-      f.U8(5, 0);
-      point(f, 8, x1, y1);
+      f.U8(out::kFill, pen);
+      f.U8(out::kBack, 0);
+      point(f, out::kFirstPoint, x1, y1);
       if (!isPoint) {
-        f.U8(2, ((r.U16(22) & 15) << 4) | lineEnds);
-        f.U8(3, r.U8(26));
-        point(f, 12, x2, y2);
+        f.U8(out::kShapeFlags, ((r.U16(kDrawArrowPos) & 15) << 4) | lineEnds);
+        f.U8(out::kArrowLength, r.U8(kDrawArrowLength));
+        point(f, out::kSecondPoint, x2, y2);
       }
-      AppendFigure(f, true, isPoint ? 0 : 2);
+      AppendFigure(f, true, isPoint ? 0 : int(out::kShapeFlags));
       break;
     }
     case kDrawFill: {
       PanelRecord f(12, panel);
       head(f, 1);
-      f.U8(7, (pattern & 15) << 4);
-      point(f, 8, r.I16(32), r.I16(34));
+      f.U8(out::kAttributes, (pattern & 15) << 4);
+      point(f, out::kFirstPoint, x(kFillSeed), y(kFillSeed));
       AppendFigure(f, true, 0);
       break;
     }
     case kDrawRect: {
       PanelRecord f(16, panel);
       head(f, 3);
-      f.U16(2, r.U16(30));
-      box(f, 8, r.I16(32), r.I16(34), r.I16(36), r.I16(38));
+      f.U16(out::kShapeFlags, r.U16(kDrawResolution));
+      box(f, out::kFirstPoint, x(kDrawBox), y(kDrawBox), x(kDrawBoxEnd), y(kDrawBoxEnd));
       AppendFigure(f, true, 0);
       break;
     }
     case kDrawParallelogram: {
       PanelRecord f(24, panel);
       head(f, 4);
-      int32_t x[3], y[3];
-      for (int k = 0; k < 3; ++k) {
-        x[k] = r.I16(32 + 4 * size_t(k));
-        y[k] = r.I16(34 + 4 * size_t(k));
-        point(f, 8 + 4 * size_t(k), x[k], y[k]);
+      int32_t px[3], py[3];
+      for (size_t k = 0; k < 3; ++k) {
+        const size_t from = kParallelogramP0 + ctrl_block::kPointEntrySize * k;
+        px[k] = x(from);
+        py[k] = y(from);
+        point(f, out::kFirstPoint + out::kPointSize * k, px[k], py[k]);
       }
-      point(f, 20, x[0] + x[1] - x[2], y[0] + y[1] - y[2]);
+      point(f, out::kParallelogramLast, px[0] + px[1] - px[2], py[0] + py[1] - py[2]);
       AppendFigure(f, true, 0);
       break;
     }
@@ -256,94 +262,108 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       int32_t rx = 0, ry = 0;
       round(f, rx, ry);
       head(f, rx == ry ? 6 : 8);
-      f.U8(2, drawsNothing ? r.U8(28) : 1);
-      point(f, 16, r.I16(40), r.I16(42));
-      point(f, 20, r.I16(44), r.I16(46));
+      f.U8(out::kShapeFlags, drawsNothing ? r.U8(kDrawLinkEnds) : 1);
+      point(f, out::kArcStart, x(kArcStart), y(kArcStart));
+      point(f, out::kArcEnd, x(kArcEnd), y(kArcEnd));
       AppendFigure(f, true, 0);
       break;
     }
     case kDrawPolyline:
     case kDrawSpline: {
-      const size_t n = r.U16(20);
-      PanelRecord f((n + 3) * 4, panel);
+      const size_t n = r.U16(kDrawCount);
+      PanelRecord f(out::kLinePoints + out::kPointSize * n, panel);
       head(f, type == kDrawPolyline ? 9 : 10);
-      f.U8(2, drawsNothing ? r.U8(28) : 1);
-      f.U8(8, (drawsNothing ? (r.U16(22) & 15) << 4 : 0) | lineEnds | (r.U16(30) & 3));
-      f.U8(9, r.U8(26));
-      f.U16(10, uint16_t(n));
-      for (size_t k = 0; k < n; ++k) point(f, 12 + 4 * k, r.I16(32 + 4 * k), r.I16(34 + 4 * k));
-      AppendFigure(f, true, 8);
+      f.U8(out::kShapeFlags, drawsNothing ? r.U8(kDrawLinkEnds) : 1);
+      f.U8(out::kLineStyle, (drawsNothing ? (r.U16(kDrawArrowPos) & 15) << 4 : 0) | lineEnds |
+                                (r.U16(kDrawResolution) & 3));
+      f.U8(out::kLineArrowLength, r.U8(kDrawArrowLength));
+      f.U16(out::kLineCount, uint16_t(n));
+      for (size_t k = 0; k < n; ++k) {
+        const size_t from = kDrawPoints + ctrl_block::kPointEntrySize * k;
+        point(f, out::kLinePoints + out::kPointSize * k, x(from), y(from));
+      }
+      AppendFigure(f, true, int(out::kLineStyle));
       break;
     }
     case kDrawText: {
-      const size_t length = r.U16(22);
-      const size_t recordSize = (12 + length + 3) / 4 * 4;
-      const uint8_t shadow = Colour(r.U16(26));
-      uint8_t sizeX = r.U8(8), sizeY = r.U8(10);
-      if (r.U16(10) == 5) sizeX = 0, sizeY = 0x81;
-      uint8_t direction = uint8_t(r.U16(24) * 16 + r.U16(16));
+      namespace text_out = pob_text_shape;
+      const size_t length = r.U16(kTextByteCount);
+      const size_t recordSize = (text_out::kChars + length + 3) / 4 * 4;
+      const uint8_t shadow = Colour(r.U16(kTextShadowColor));
+      uint8_t sizeX = r.U8(kTextXScale), sizeY = r.U8(kTextYScale);
+      if (r.U16(kTextYScale) == 5) sizeX = 0, sizeY = 0x81;
+      uint8_t direction = uint8_t(r.U16(kTextCalculate) * 16 + r.U16(kTextDirection));
       if (vertical) direction = uint8_t((direction + 1) & 0xF3);
-      auto text = [&](int32_t x, int32_t y, uint8_t c6, uint8_t c7) {
+      auto text = [&](int32_t tx, int32_t ty, uint8_t c6, uint8_t c7) {
         PanelRecord f(recordSize, panel);
-        f.U8(0, 1);
-        f.U8(1, 11);
-        RotatePoint(x, y);
-        f.U16(2, uint16_t(x));
-        f.U16(4, uint16_t(y));
-        f.U8(6, c6);
-        f.U8(7, c7);
-        f.U8(8, sizeX);
-        f.U8(9, sizeY);
-        f.U8(10, direction);
-        f.U8(11, length);
-        std::copy_n(pad.begin() + std::ptrdiff_t(at + 36), std::min<size_t>(length, 255),
-                    f.bytes().begin() + 12);
+        f.U8(out::kMarker, 1);
+        f.U8(out::kKind, 11);
+        RotatePoint(tx, ty);
+        f.U16(text_out::kX, uint16_t(tx));
+        f.U16(text_out::kY, uint16_t(ty));
+        f.U8(text_out::kColor, c6);
+        f.U8(text_out::kBackColor, c7);
+        f.U8(text_out::kScaleX, sizeX);
+        f.U8(text_out::kScaleY, sizeY);
+        f.U8(text_out::kDirection, direction);
+        f.U8(text_out::kLength, length);
+        std::copy_n(pad.begin() + std::ptrdiff_t(at + kTextChars), std::min<size_t>(length, 255),
+                    f.bytes().begin() + text_out::kChars);
         AppendFigure(f, false, 0);
       };
-      const int32_t x = r.I16(28), y = r.I16(30);
+      const int32_t ax = x(kTextAnchor), ay = y(kTextAnchor);
       if (shadow != 0) {
-        text(x + 1, y + 1, shadow, Colour(r.U16(20)));
-        text(x, y, Colour(r.U16(18)), 0);
+        text(ax + 1, ay + 1, shadow, Colour(r.U16(kTextBackColor)));
+        text(ax, ay, Colour(r.U16(kTextColor)), 0);
         ++figures;
       } else {
-        text(x, y, Colour(r.U16(18)), Colour(r.U16(20)));
+        text(ax, ay, Colour(r.U16(kTextColor)), Colour(r.U16(kTextBackColor)));
       }
       break;
     }
     case kDrawBitmap: {
+      namespace bitmap_out = pob_bitmap_shape;
+      const size_t left = kBitmapBox + ctrl_block::kRectLeft, top = kBitmapBox + ctrl_block::kRectTop;
+      const size_t bottom = kBitmapBox + ctrl_block::kRectBottom;
       if (vertical) {
-        int32_t x1 = r.I16(16), y1 = r.I16(18), y2 = r.I16(22);
-        plat::StoreU16(pad.data() + at + 16, uint16_t(rotationBase - y2), plat::Endian::Little);
-        plat::StoreU16(pad.data() + at + 18, uint16_t(x1), plat::Endian::Little);
-        plat::StoreU16(pad.data() + at + 22, uint16_t(y1), plat::Endian::Little);
+        int32_t x1 = r.I16(left), y1 = r.I16(top), y2 = r.I16(bottom);
+        plat::StoreU16(pad.data() + at + left, uint16_t(rotationBase - y2), plat::Endian::Little);
+        plat::StoreU16(pad.data() + at + top, uint16_t(x1), plat::Endian::Little);
+        plat::StoreU16(pad.data() + at + bottom, uint16_t(y1), plat::Endian::Little);
       }
-      PanelRecord f(12, panel);
-      f.U8(0, 1);
-      f.U8(1, 12);
-      f.U16(2, r.U16(16));
-      f.U16(4, r.U16(18));
-      const uint16_t mode12 = r.U16(12);
-      f.U8(6, ((r.U16(10) != 0 ? 4 : r.U16(14)) << 5) | (mode12 != 0 ? 0x10 : 0) | (mode12 & 0xFF));
-      std::string name = FieldText(reinterpret_cast<const char*>(pad.data() + at + 24), 10);
-      const uint32_t position = uint32_t(sections[kSecFigures].size() + 8);
+      PanelRecord f(bitmap_out::kSize, panel);
+      f.U8(out::kMarker, 1);
+      f.U8(out::kKind, 12);
+      f.U16(bitmap_out::kX, r.U16(left));
+      f.U16(bitmap_out::kY, r.U16(top));
+      const uint16_t mode12 = r.U16(kBitmapColorMode);
+      f.U8(bitmap_out::kMode, ((r.U16(kBitmapTransparent) != 0 ? 4 : r.U16(kBitmapCalculate)) << 5) |
+                                  (mode12 != 0 ? 0x10 : 0) | (mode12 & 0xFF));
+      std::string name =
+          FieldText(reinterpret_cast<const char*>(pad.data() + at + kBitmapName), kMemberNameSize);
+      const uint32_t position = uint32_t(sections[kSecFigures].size() + bitmap_out::kNumber);
       if (mode == 0) {
-        f.U32(8, 0xFFFFFFFF);
-        PanelRecord ref(14, panel);
-        ref.Text(0, name, 10);
-        ref.U32(10, position);
+        f.U32(bitmap_out::kNumber, 0xFFFFFFFF);
+        PanelRecord ref(pob_bitmap_ref::kSize, panel);
+        ref.Text(pob_bitmap_ref::kName, name, pob_bitmap_ref::kNameSize);
+        ref.U32(pob_bitmap_ref::kPosition, position);
         plat::Bytes& list = sections[kSecBitmapRefs];
         list.insert(list.end(), ref.bytes().begin(), ref.bytes().end());
         ++bitmapRefCount;
       } else {
-        f.U32(8, BitmapNumber(name));
+        f.U32(bitmap_out::kNumber, BitmapNumber(name));
       }
       AppendFigure(f, false, 0);
       bitmap = true;
       break;
     }
     case kDrawTexture: {
-      int32_t columns = r.U16(8), rows = r.U16(10), columnGap = r.U16(12), rowGap = r.U16(14);
-      int32_t x1 = r.I16(24), y1 = r.I16(26), x2 = r.I16(28), y2 = r.I16(30);
+      namespace texture_out = pob_texture_shape;
+      int32_t columns = r.U16(kTextureReamX), rows = r.U16(kTextureReamY), columnGap = r.U16(kTextureGapX),
+              rowGap = r.U16(kTextureGapY);
+      int32_t x1 = r.I16(kTextureBox + ctrl_block::kRectLeft), y1 = r.I16(kTextureBox + ctrl_block::kRectTop),
+              x2 = r.I16(kTextureBox + ctrl_block::kRectRight),
+              y2 = r.I16(kTextureBox + ctrl_block::kRectBottom);
       if (vertical) {
         int32_t tlx = rotationBase - y2 - (rowGap + (y2 - y1) + 1) * (rows - 1);
         int32_t nx1 = tlx, ny1 = x1, nx2 = tlx + (y2 - y1), ny2 = x2;
@@ -351,26 +371,25 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
         std::swap(columns, rows);
         std::swap(columnGap, rowGap);
       }
-      PanelRecord f(24, panel);
-      f.U8(0, 1);
-      f.U8(1, 13);
-      f.U16(2, uint16_t(columns));
-      f.U16(4, uint16_t(rows));
-      f.U16(6, uint16_t(columnGap));
-      f.U16(8, uint16_t(rowGap));
-      f.U8(10, (r.U8(16) & 3) + 4 * r.U8(18));
-      f.U16(12, uint16_t(x1));
-      f.U16(14, uint16_t(y1));
-      f.U16(16, uint16_t(x2));
-      f.U16(18, uint16_t(y2));
-      f.U16(20, 0xFFFF);
-      const uint32_t position = uint32_t(sections[kSecFigures].size() + 20);
+      PanelRecord f(texture_out::kSize, panel);
+      f.U8(out::kMarker, 1);
+      f.U8(out::kKind, 13);
+      f.U16(texture_out::kColumns, uint16_t(columns));
+      f.U16(texture_out::kRows, uint16_t(rows));
+      f.U16(texture_out::kGapX, uint16_t(columnGap));
+      f.U16(texture_out::kGapY, uint16_t(rowGap));
+      f.U8(texture_out::kMode, (r.U8(kTextureRotation) & 3) + 4 * r.U8(kTextureTrace));
+      SetBox(f, texture_out::kBox, x1, y1, x2, y2);
+      f.U16(texture_out::kNumberSlot, 0xFFFF);
+      const uint32_t position = uint32_t(sections[kSecFigures].size() + texture_out::kNumberSlot);
       AppendFigure(f, false, 0);
-      PanelRecord ref(31, panel);
-      ref.Text(0, FieldText(reinterpret_cast<const char*>(pad.data() + at + 32), 10), 10);
-      ref.U32(15, position);
-      ref.Text(19, partName, 10);
-      ref.U16(29, 0xFFFF);
+      PanelRecord ref(pob_name_ref::kSize, panel);
+      ref.Text(pob_name_ref::kName,
+               FieldText(reinterpret_cast<const char*>(pad.data() + at + kTextureName), kMemberNameSize),
+               pob_name_ref::kNameSize);
+      ref.U32(pob_name_ref::kPosition, position);
+      ref.Text(pob_name_ref::kPart, partName, pob_name_ref::kPartSize);
+      ref.U16(pob_name_ref::kLast, 0xFFFF);
       plat::Bytes& list = sections[kSecTextureRefs];
       list.insert(list.end(), ref.bytes().begin(), ref.bytes().end());
       ++textureRefCount;
@@ -388,9 +407,10 @@ uint32_t PobConverter::BitmapNumber(const std::string& name) {
   uint16_t number = uint16_t(bitmapNames.size());
   bitmapNames.emplace_back(number, name);
   // The name table of texture files: {u16 number, name}, counted like the reference list.
-  PanelRecord entry(12, panel);
-  entry.U16(0, number);
-  entry.Text(2, name, 10);
+  PanelRecord entry(pob_bitmap_ref::kEntrySize, panel);
+  entry.U16(pob_bitmap_ref::kEntryNumber, number);
+  entry.Text(pob_bitmap_ref::kEntryName, name, pob_bitmap_ref::kNameSize);
+
   plat::Bytes& list = sections[kSecBitmapRefs];
   list.insert(list.end(), entry.bytes().begin(), entry.bytes().end());
   ++bitmapRefCount;

@@ -153,7 +153,7 @@ int16_t PobConverter::ConvertControl() {
     return -1;
   }
   c.rec = std::span<const uint8_t>(pad.data() + cursor, size);
-  c.name = c.Text(8, 10);
+  c.name = c.Text(kControlNameOffset, kControlNameSize);
   if (c.name.size() > 9) c.name.resize(9);
   cursor += size;
   return convert ? convert(*this, c) : -1;

@@ -11,6 +11,7 @@
 #include "buildlib/screens/panel_record.h"
 #include "buildlib/screens/po3_converter.h"
 #include "model/pac_codes.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
@@ -44,10 +45,10 @@ PanelRecord NewRecord(unsigned kind, unsigned length, bool switchKind) {
 }
 
 void SetArea(PanelRecord& r, int32_t x, int32_t y, int32_t w, int32_t h) {
-  r.U16(8, uint16_t(x));
-  r.U16(10, uint16_t(y));
-  r.U16(12, uint16_t(w));
-  r.U16(14, uint16_t(h));
+  r.U16(pob_head::kAreaX, uint16_t(x));
+  r.U16(pob_head::kAreaY, uint16_t(y));
+  r.U16(pob_head::kAreaWidth, uint16_t(w));
+  r.U16(pob_head::kAreaHeight, uint16_t(h));
 }
 
 // The value of a 32-bit limit: truncated to an integer for real data, else as stored.
@@ -89,7 +90,7 @@ struct Emit {
                            uint32_t slot, uint16_t stride = 0) {
     Po3ControlDevice& d = c.AddDeviceDeclarationPac(count, words);
     d.control = name;
-    d.device = body.T(textAt, 20);
+    d.device = body.T(textAt, pac_ctrl::kDeviceSize);
     d.deviceFlag = flag;
     d.slotPosition = slot;
     d.stride = stride;
@@ -103,20 +104,20 @@ struct Emit {
       c.RegisterControl(name, 1, -1);
       return c.HeadLength();
     }
-    PanelRecord head = NewRecord(16, 24, false);
+    PanelRecord head = NewRecord(16, po3_ream_head::kSize, false);
     head.U8(flagAt, flag);
     SetArea(head, 0, 0, 0, 0);
     head.U16(pob_head::kDeviceSlot, 0);
-    head.U16(22, instances);
+    head.U16(po3_ream_head::kInstances, instances);
     c.RegisterControl(name, uint16_t(instances + 1), -1);
     const uint32_t headAt = Append(head, 0, instances);
-    c.AddMemoryCounterPac(counter, 24);
-    return headAt + 24;
+    c.AddMemoryCounterPac(counter, po3_ream_head::kSize);
+    return headAt + po3_ream_head::kSize;
   }
   // The operation code of the expression at textAt into slot of the records at starts.
-  void OperationCode(size_t textAt, size_t n, uint8_t a, uint8_t small,
-                     std::initializer_list<uint32_t> starts, size_t slot) {
-    std::string text = body.T(textAt, n);
+  void OperationCode(size_t textAt, uint8_t a, uint8_t small, std::initializer_list<uint32_t> starts,
+                     size_t slot) {
+    std::string text = body.T(textAt, pac_ctrl::kExpressionSize);
     if (text.empty()) return;
     const bool b10 = a & 0x10, b20 = a & 0x20;
     const bool filtered = (b10 != b20) || (b10 && b20 && small != 2);
@@ -132,15 +133,19 @@ struct Emit {
 }  // namespace
 
 void Po3Converter::ConvertSwitchPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_switch;
+  namespace out = po3_switch;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const bool device = b.W(50) != 0;
-  PanelRecord r = NewRecord(15, 36, true);
-  uint8_t a = uint8_t(b.B(18) << 6 | b.B(44) << 5 | b.B(42) << 4 | b.B(40) << 2 | b.B(48));
-  if (b.W(18) == 1) a |= uint8_t(b.B(46) << 3);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const bool device = b.W(in::kOperation) != 0;
+  PanelRecord r = NewRecord(15, out::kSize, true);
+  uint8_t a = uint8_t(b.B(in::kKind) << 6 | b.B(in::kBuzzWhenOn) << 5 | b.B(in::kReverseWhenOn) << 4 |
+                      b.B(in::kBackgroundMode) << 2 | b.B(in::kStatus));
+  if (b.W(in::kKind) == 1) a |= uint8_t(b.B(in::kInitialPhase) << 3);
   r.U8(pob_head::kFlagA, a);
-  r.U8(pob_head::kFlagB, device ? (b.W(74) != 0 ? 0x40 : 0xC0) : 0);
-  const int32_t col = b.S(10), row = b.S(12), rc = b.S(14), br = b.S(16);
+  r.U8(pob_head::kFlagB, device ? (b.W(in::kUnsynchronized) != 0 ? 0x40 : 0xC0) : 0);
+  const int32_t col = b.S(pac_ctrl::kLeft), row = b.S(pac_ctrl::kTop), rc = b.S(pac_ctrl::kRight),
+                br = b.S(pac_ctrl::kBottom);
   int32_t x = col * 20 + originX, y = row * 20 + originY, w = (rc - col) * 20 + 20, h = (br - row) * 20 + 20;
   if (vertical) {
     x = rotationBase - (originY + br * 20 + 19);
@@ -148,36 +153,42 @@ void Po3Converter::ConvertSwitchPo3(std::span<const uint8_t> raw) {
     std::swap(w, h);
   }
   SetArea(r, x, y, w, h);
-  r.U8(22, b.B(84));
-  r.U8(23, b.B(82));
-  r.U16(24, 0xFFFF);
-  r.U16(26, 0xFFFF);
-  r.U16(28, b.W(80));
-  r.U16(30, 0xFFFF);
-  r.U16(32, device ? b.W(78) : 0);
-  r.U16(34, device ? b.W(76) : 0);
+  r.U8(out::kColorOff, b.B(in::kColorOff));
+  r.U8(out::kColorOn, b.B(in::kColorOn));
+  r.U16(out::kSecondImageSlot, 0xFFFF);
+  r.U16(out::kFirstImageSlot, 0xFFFF);
+  r.U16(out::kPioOutput, b.W(in::kPioOutput));
+  r.U16(out::kDeviceSlot, 0xFFFF);
+  r.U16(out::kValueOff, device ? b.W(in::kValueOff) : 0);
+  r.U16(out::kValueOn, device ? b.W(in::kValueOn) : 0);
   RegisterControl(e.name, 1, -1);
   const uint32_t at = e.Append(r);
   if (device) {
-    e.Device(1, 1, 54, 2, at + 30);
-    if (b.W(74) == 0) e.Device(1, 1, 54, 0, at + 16).secondFlag = 2;
+    e.Device(1, 1, in::kDevice, 2, at + out::kDeviceSlot);
+    if (b.W(in::kUnsynchronized) == 0)
+      e.Device(1, 1, in::kDevice, 0, at + pob_head::kDeviceSlot).secondFlag = 2;
   }
-  if (!b.T(20, 10).empty()) AddNameReferencePac(b.T(20, 10), 0, 0, at + 26);
-  if (!b.T(30, 10).empty()) AddNameReferencePac(b.T(30, 10), 0, 0, at + 24);
-  AddMemoryCounterPac(0, 36);
+  const std::string on = b.T(in::kTextureOn, pac_ctrl::kTextureNameSize);
+  const std::string off = b.T(in::kTextureOff, pac_ctrl::kTextureNameSize);
+  if (!on.empty()) AddNameReferencePac(on, 0, 0, at + out::kFirstImageSlot);
+  if (!off.empty()) AddNameReferencePac(off, 0, 0, at + out::kSecondImageSlot);
+  AddMemoryCounterPac(0, out::kSize);
   ++tallies[0];
 }
 
 void Po3Converter::ConvertSelectorSwitchPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_selector;
+  namespace out = po3_switch;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const bool device = b.W(54) != 0;
-  const int32_t col = b.S(10), row = b.S(12);
-  const int32_t pw = b.S(14) - col + 1, ph = b.S(16) - row + 1;
-  const int32_t cols = b.W(18), rows = b.W(22), gx = b.S(20), gy = b.S(24);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const bool device = b.W(in::kOperation) != 0;
+  const int32_t col = b.S(pac_ctrl::kLeft), row = b.S(pac_ctrl::kTop);
+  const int32_t pw = b.S(pac_ctrl::kRight) - col + 1, ph = b.S(pac_ctrl::kBottom) - row + 1;
+  const int32_t cols = b.W(in::kColumns), rows = b.W(in::kRows), gx = b.S(in::kGapX), gy = b.S(in::kGapY);
   const uint16_t positions = uint16_t(cols * rows);
   uint8_t deviceBits = 0;
-  if (device) deviceBits = uint8_t((b.W(80) == 0 ? 0x80 : 0) | (b.W(78) == 0 ? 0x40 : 0));
+  if (device)
+    deviceBits = uint8_t((b.W(in::kUnsynchronized) == 0 ? 0x80 : 0) | (b.W(in::kDeviceType) == 0 ? 0x40 : 0));
   auto turn = [&](int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
     if (!vertical) return;
     const int32_t bottom = y + h - 1;
@@ -185,7 +196,7 @@ void Po3Converter::ConvertSelectorSwitchPo3(std::span<const uint8_t> raw) {
     x = rotationBase - bottom;
     std::swap(w, h);
   };
-  PanelRecord head = NewRecord(16, 24, true);
+  PanelRecord head = NewRecord(16, po3_ream_head::kSize, true);
   head.U8(pob_head::kFlagA, 0xE0);
   head.U8(pob_head::kFlagB, deviceBits);
   {
@@ -194,124 +205,139 @@ void Po3Converter::ConvertSelectorSwitchPo3(std::span<const uint8_t> raw) {
     turn(x, y, w, h);
     SetArea(head, x, y, w, h);
   }
-  head.U16(22, positions);
+  head.U16(po3_ream_head::kInstances, positions);
   RegisterControl(e.name, uint16_t(positions + 1), -1);
   const uint32_t headAt = e.Append(head, 0, positions);
-  AddMemoryCounterPac(1, 24);
+  AddMemoryCounterPac(1, po3_ream_head::kSize);
   ++tallies[0];
-  const uint32_t first = headAt + 24;
+  const uint32_t first = headAt + po3_ream_head::kSize;
   if (device) {
-    const uint16_t n = b.W(78) != 0 ? positions : 1;
-    e.Device(n, 1, 58, 2, first + 30, 36);
-    if (b.W(80) == 0) e.Device(n, 1, 58, 0, first + 16, 36).secondFlag = 2;
+    const uint16_t n = b.W(in::kDeviceType) != 0 ? positions : 1;
+    e.Device(n, 1, in::kDevice, 2, first + out::kDeviceSlot, out::kSize);
+    if (b.W(in::kUnsynchronized) == 0)
+      e.Device(n, 1, in::kDevice, 0, first + pob_head::kDeviceSlot, out::kSize).secondFlag = 2;
     tallies[1] = std::max(tallies[1], n);
   }
+  const std::string on = b.T(in::kTextureOn, pac_ctrl::kTextureNameSize);
+  const std::string off = b.T(in::kTextureOff, pac_ctrl::kTextureNameSize);
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
-      PanelRecord r = NewRecord(15, 36, true);
-      r.U8(pob_head::kFlagA, uint8_t(0xC0 | (b.B(50) & 1) << 5 | b.B(48) << 4 | b.B(46) << 2 | b.B(52)));
+      PanelRecord r = NewRecord(15, out::kSize, true);
+      r.U8(pob_head::kFlagA, uint8_t(0xC0 | (b.B(in::kBuzzWhenOn) & 1) << 5 | b.B(in::kReverseWhenOn) << 4 |
+                                     b.B(in::kBackgroundMode) << 2 | b.B(in::kStatus)));
       r.U8(pob_head::kFlagB, deviceBits);
       int32_t x = (col + i * (pw + gx)) * 20 + originX, y = (row + j * (ph + gy)) * 20 + originY;
       int32_t w = pw * 20, h = ph * 20;
       turn(x, y, w, h);
       SetArea(r, x, y, w, h);
-      r.U8(22, b.B(84));
-      r.U8(23, b.B(82));
-      r.U16(24, 0xFFFF);
-      r.U16(26, 0xFFFF);
-      r.U16(28, 0);
-      r.U16(30, 0xFFFF);
-      r.U16(34, device ? 1 : 0);
+      r.U8(out::kColorOff, b.B(in::kColorOff));
+      r.U8(out::kColorOn, b.B(in::kColorOn));
+      r.U16(out::kSecondImageSlot, 0xFFFF);
+      r.U16(out::kFirstImageSlot, 0xFFFF);
+      r.U16(out::kPioOutput, 0);
+      r.U16(out::kDeviceSlot, 0xFFFF);
+      r.U16(out::kValueOn, device ? 1 : 0);
       const uint32_t at = e.Append(r);
-      if (!b.T(36, 10).empty()) AddNameReferencePac(b.T(36, 10), 0, 0, at + 26);
-      if (!b.T(26, 10).empty()) AddNameReferencePac(b.T(26, 10), 0, 0, at + 24);
-      AddMemoryCounterPac(1, 36);
+      if (!off.empty()) AddNameReferencePac(off, 0, 0, at + out::kFirstImageSlot);
+      if (!on.empty()) AddNameReferencePac(on, 0, 0, at + out::kSecondImageSlot);
+      AddMemoryCounterPac(1, out::kSize);
       ++tallies[0];
     }
   }
 }
 
 void Po3Converter::ConvertSpecialSwitchPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_special_switch;
+  namespace out = po3_special_switch;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const bool plain = b.W(18) == 0;
-  const bool device = b.W(26) == 1;
-  const std::string target = b.T(28, 10);
-  const int32_t col = b.S(10), row = b.S(12), rc = b.S(14), br = b.S(16);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const bool plain = b.W(in::kKind) == 0;
+  const bool device = b.W(in::kOperation) == 1;
+  const std::string target = b.T(in::kCharacterLamp, pac_ctrl::kNameSize);
+  const int32_t col = b.S(pac_ctrl::kLeft), row = b.S(pac_ctrl::kTop), rc = b.S(pac_ctrl::kRight),
+                br = b.S(pac_ctrl::kBottom);
   int32_t x = col * 20 + originX, y = row * 20 + originY, w = (rc - col) * 20 + 20, h = (br - row) * 20 + 20;
   if (vertical) {
     x = rotationBase - (originY + br * 20 + 19);
     y = col * 20 + originX;
     std::swap(w, h);
   }
-  PanelRecord r = NewRecord(15, plain ? 38 : 44, true);
+  const size_t size = plain ? out::kPlainSize : out::kKeyedSize;
+  PanelRecord r = NewRecord(15, size, true);
   SetArea(r, x, y, w, h);
-  r.U16(24, 0xFFFF);
-  r.U16(26, 0xFFFF);
-  r.U16(32, 0);
-  r.U16(34, 1);
+  r.U16(po3_switch::kSecondImageSlot, 0xFFFF);
+  r.U16(po3_switch::kFirstImageSlot, 0xFFFF);
+  r.U16(po3_switch::kValueOff, 0);
+  r.U16(po3_switch::kValueOn, 1);
   const uint32_t at = HeadLength();
   if (plain) {
-    r.U8(pob_head::kFlagA, uint8_t(b.B(22) << 5));
+    r.U8(pob_head::kFlagA, uint8_t(b.B(in::kBuzzWhenOn) << 5));
     r.U8(pob_head::kFlagB, 0x42);
-    r.U16(30, 0xFFFF);
+    r.U16(po3_switch::kDeviceSlot, 0xFFFF);
     RegisterControl(e.name, 1, -1);
-    if (!target.empty()) DeferNameReference(target, at + 36);
+    if (!target.empty()) DeferNameReference(target, at + out::kLampSlot);
   } else {
-    const int32_t key = b.W(20);
-    r.U8(pob_head::kFlagA, uint8_t((b.B(22) | 2) << 5));
+    const int32_t key = b.W(in::kZone);
+    r.U8(pob_head::kFlagA, uint8_t((b.B(in::kBuzzWhenOn) | 2) << 5));
     r.U8(pob_head::kFlagB, 4);
-    r.U16(30, 0xFFFF);
-    r.U16(42, 0xFFFF);
-    r.U16(36, 0xFFFF);
+    r.U16(po3_switch::kDeviceSlot, 0xFFFF);
+    r.U16(out::kKeyedDeviceSlot, 0xFFFF);
+    r.U16(out::kLampSlot, 0xFFFF);
     RegisterControl(e.name, 1, key);
-    r.U16(38, uint16_t(FirstIndexOfKey(key)));
-    r.U16(40, 0xFFFF);
-    if (!target.empty()) DeferNameReference(target, at + 36);
-    if (key != 0) DeferNextSameKeyReference(e.name, at + 40);
+    r.U16(out::kFirstOfKey, uint16_t(FirstIndexOfKey(key)));
+    r.U16(out::kNextOfKey, 0xFFFF);
+    if (!target.empty()) DeferNameReference(target, at + out::kLampSlot);
+    if (key != 0) DeferNextSameKeyReference(e.name, at + out::kNextOfKey);
   }
   e.Append(r);
-  if (device) e.Device(1, 1, 38, 2, at + (plain ? 30 : 42));
-  AddMemoryCounterPac(0, plain ? 38 : 44);
+  if (device) e.Device(1, 1, in::kDevice, 2, at + (plain ? po3_switch::kDeviceSlot : out::kKeyedDeviceSlot));
+  AddMemoryCounterPac(0, uint32_t(size));
   ++tallies[0];
 }
 
 void Po3Converter::ConvertShiftPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_shift;
+  namespace out = po3_shift;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  PanelRecord r = NewRecord(19, 34, true);
-  r.U8(pob_head::kFlagA, uint8_t(((b.B(10) << 1 | b.B(14)) << 3 | b.B(12)) << 2 | b.B(16)));
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  PanelRecord r = NewRecord(19, out::kSize, true);
+  r.U8(pob_head::kFlagA,
+       uint8_t(((b.B(in::kFlag1) << 1 | b.B(in::kFlag3)) << 3 | b.B(in::kLocal)) << 2 | b.B(in::kFlag4)));
   r.U8(pob_head::kFlagB, 0x40);
   SetArea(r, 0, 0, 5, 5);
-  r.U16(22, b.W(48));
-  const bool device = b.W(18) != 0;
-  r.U16(24, 0xFFFF);
+  r.U16(out::kWord, b.W(in::kWord));
+  const bool device = b.W(in::kOperation) != 0;
+  r.U16(out::kDeviceSlot, 0xFFFF);
   if (device) {
-    r.U16(26, b.W(42));
-    r.U16(28, b.W(40));
-    r.U16(30, b.W(46));
-    r.U16(32, b.W(44));
+    r.U16(out::kValue1, b.W(in::kValue1));
+    r.U16(out::kValue2, b.W(in::kValue2));
+    r.U16(out::kValue3, b.W(in::kValue3));
+    r.U16(out::kValue4, b.W(in::kValue4));
   }
-  if (globalScreen && b.W(12) != 0) {
+  if (globalScreen && b.W(in::kLocal) != 0) {
     Log("Screen[%s].Parts[%s] : SHIFT cannot be used in a local screen.(EL110)\n", screenName.c_str(),
         partName.c_str());
     FailStatus();
   }
   const uint32_t at = e.Append(r);
-  if (device) e.Device(1, 1, 20, 2, at + 24);
-  AddMemoryCounterPac(0, 34);
+  if (device) e.Device(1, 1, in::kDevice, 2, at + out::kDeviceSlot);
+  AddMemoryCounterPac(0, out::kSize);
+
   ++tallies[0];
 }
 
 void Po3Converter::ConvertNumberIndicatorPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_number;
+  namespace out = po3_number;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const int32_t digits = b.W(38), gap = b.W(40), X = b.B(34), Y = b.W(36), cw = b.W(30);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const int32_t digits = b.W(in::kLength), gap = b.W(in::kInterval), X = b.B(in::kScaleX), Y = b.W(in::kScaleY),
+                cw = b.W(in::kFont);
   int32_t width = (digits - 1) * gap + (1 << std::min(X, 8)) * (cw + 1) * digits * 8;
   int32_t height = Y == 5 ? 8 : (1 << std::min(Y, 8)) * 16;
-  const uint16_t storedDirection = b.W(24);
+  const uint16_t storedDirection = b.W(in::kRotation);
   if (storedDirection & 1) std::swap(width, height);
-  const uint16_t base = b.W(42), mode = b.W(26), point = b.W(28);
+  const uint16_t base = b.W(in::kCardinal), mode = b.W(in::kDecimalPoint), point = b.W(in::kDecimals);
   uint8_t display = 0, cls = 0;
   switch (base) {
     case 0: display = 4; cls = 0x20; break;
@@ -328,115 +354,130 @@ void Po3Converter::ConvertNumberIndicatorPo3(std::span<const uint8_t> raw) {
     default: break;
   }
   const uint8_t direction = uint8_t((storedDirection + (vertical ? 1 : 0)) & 3);
-  const bool device = b.W(44) != 0;
+  const bool device = b.W(in::kOperation) != 0;
   uint8_t small = 0;
-  if (b.W(74) != 0) {
+  if (b.W(in::kDataType) != 0) {
     small = cls == 0 ? 2 : cls == 0x10 ? 3 : 0;
     cls = 0x30;
   }
-  const uint8_t a = uint8_t(b.B(22) << 6 | cls | direction | (device ? 8 : 0));
+  const uint8_t a = uint8_t(b.B(in::kAction) << 6 | cls | direction | (device ? 8 : 0));
   uint8_t flagB = 0;
-  if (device && !compiler.IsDoubleWordDevice(b.T(50, 20)))
-    flagB = uint8_t(b.B(72) << 5 | (b.W(70) == 0 ? 0x40 : 0));
-  const int32_t cols = b.W(14), rows = b.W(18), gx = b.S(16), gy = b.S(20);
+  if (device && !compiler.IsDoubleWordDevice(b.T(in::kDevice, pac_ctrl::kDeviceSize)))
+    flagB = uint8_t(b.B(in::kEndian) << 5 | (b.W(in::kDeviceType) == 0 ? 0x40 : 0));
+  const int32_t cols = b.W(in::kReam + pac_ream::kColumns), rows = b.W(in::kReam + pac_ream::kRows),
+                gx = b.S(in::kReam + pac_ream::kGapX), gy = b.S(in::kReam + pac_ream::kGapY);
   const uint16_t instances = uint16_t(cols * rows);
-  const uint32_t first = e.Instances(instances, 3, device ? uint8_t(b.B(72) << 5) : 0, 2);
-  if (device) e.Device(instances > 1 ? instances : 1, 1, 50, b.B(70), first + 16, instances > 1 ? 34 : 0);
+  const uint32_t first =
+      e.Instances(instances, pob_head::kFlagB, device ? uint8_t(b.B(in::kEndian) << 5) : 0, 2);
+  if (device)
+    e.Device(instances > 1 ? instances : 1, 1, in::kDevice, b.B(in::kDeviceType), first + pob_head::kDeviceSlot,
+             instances > 1 ? out::kSize : 0);
   std::vector<uint32_t> starts;
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
-      int32_t x = b.S(10) + i * (gx + width), y = b.S(12) + j * (height + gy), w = width, h = height;
+      int32_t x = b.S(in::kBaseX) + i * (gx + width), y = b.S(in::kBaseY) + j * (height + gy), w = width,
+              h = height;
       if (vertical) {
         TurnPoint(x, y);
         std::swap(w, h);
       }
-      PanelRecord r = NewRecord(1, 34, false);
+      PanelRecord r = NewRecord(1, out::kSize, false);
       r.U8(pob_head::kFlagA, a);
       r.U8(pob_head::kFlagB, flagB);
       r.U8(pob_head::kSmallValue, small);
       SetArea(r, x, y, w, h);
-      r.U8(22, b.B(38));
-      r.U8(23, b.B(40));
-      r.U8(24, display);
-      r.U8(25, b.B(28));
-      r.U8(30, ColourByte(b.W(108)));
-      r.U8(31, b.B(109) & 0xF);
-      r.U8(32, uint8_t((b.W(32) == 0 ? 0x40 : 0) | (b.B(108) & 0xF) | b.B(30) << 7));
-      r.U8(33, SizeByte(uint16_t(X), uint16_t(Y)));
+      r.U8(out::kLength, b.B(in::kLength));
+      r.U8(out::kInterval, b.B(in::kInterval));
+      r.U8(out::kDisplay, display);
+      r.U8(out::kDecimals, b.B(in::kDecimals));
+      r.U8(out::kColors, ColourByte(b.W(in::kColors)));
+      r.U8(out::kBackColor, b.B(in::kColors + 1) & 0xF);
+      r.U8(out::kStyle, uint8_t((b.W(in::kZeroPadding) == 0 ? 0x40 : 0) | (b.B(in::kColors) & 0xF) |
+                                b.B(in::kFont) << 7));
+      r.U8(out::kScale, SizeByte(uint16_t(X), uint16_t(Y)));
       starts.push_back(e.Append(r, direction));
       AddMemoryCounterPac(2, 38);
     }
   }
-  if (device && !b.T(76, 32).empty()) {
-    std::string text = b.T(76, 32);
+  if (device && !b.T(in::kFilter, pac_ctrl::kExpressionSize).empty()) {
+    std::string text = b.T(in::kFilter, pac_ctrl::kExpressionSize);
     const bool b10 = a & 0x10, b20 = a & 0x20;
     const bool filtered = (b10 != b20) || (b10 && b20 && small != 2);
     const uint32_t code = CompileControlOperationCodePac(text, filtered, e.name);
     for (uint32_t s : starts) {
-      plat::StoreU32(screenHead.data() + s + 26, code + 26, plat::Endian::Big);
-      AddCodeReference(s + 26);
+      plat::StoreU32(screenHead.data() + s + out::kCodeSlot, uint32_t(code + out::kCodeSlot),
+                     plat::Endian::Big);
+      AddCodeReference(uint32_t(s + out::kCodeSlot));
     }
   }
 }
 
 void Po3Converter::ConvertCharacterIndicatorPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_character;
+  namespace out = po3_character;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const int32_t chars = b.W(30), gap = b.W(32), X = b.B(26), Y = b.W(28), lines = b.W(34), lgap = b.W(36);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const int32_t chars = b.W(in::kLengthX), gap = b.W(in::kIntervalX), X = b.B(in::kScaleX),
+                Y = b.W(in::kScaleY), lines = b.W(in::kLengthY), lgap = b.W(in::kIntervalY);
   int32_t width = (chars - 1) * gap + chars * (1 << std::min(X, 8)) * 8;
   int32_t height = (lines - 1) * lgap + lines * CellHeight(uint16_t(Y));
-  if (b.B(24) & 1) std::swap(width, height);
-  const uint8_t direction = uint8_t((b.B(24) + (vertical ? 1 : 0)) & 3);
-  const bool device = b.W(42) != 0;
-  const uint8_t valueBits = b.W(148) != 0 ? 0x30 : 0x20;
-  const uint8_t a = uint8_t(b.B(22) << 6 | direction | (device ? 8 | valueBits : 0));
-  const uint8_t flagB = b.W(146) == 1 ? 0x40 : 0;
-  const int32_t cols = b.W(14), rows = b.W(18), gx = b.S(16), gy = b.S(20);
+  if (b.B(in::kRotation) & 1) std::swap(width, height);
+  const uint8_t direction = uint8_t((b.B(in::kRotation) + (vertical ? 1 : 0)) & 3);
+  const bool device = b.W(in::kOperation) != 0;
+  const uint8_t valueBits = b.W(in::kDataType) != 0 ? 0x30 : 0x20;
+  const uint8_t a = uint8_t(b.B(in::kAction) << 6 | direction | (device ? 8 | valueBits : 0));
+  const uint16_t words = b.W(in::kContinuous);
+  const uint8_t flagB = words == 1 ? 0x40 : 0;
+  const int32_t cols = b.W(in::kReam + pac_ream::kColumns), rows = b.W(in::kReam + pac_ream::kRows),
+                gx = b.S(in::kReam + pac_ream::kGapX), gy = b.S(in::kReam + pac_ream::kGapY);
   const uint16_t instances = uint16_t(cols * rows);
   int32_t E = (chars + 1) * lines;
   if (E & 1) ++E;
-  const uint32_t first = e.Instances(instances, 2, device ? valueBits : 0, 3);
+  const uint32_t first = e.Instances(instances, pob_head::kFlagA, device ? valueBits : 0, 3);
   if (device && instances > 1) {
-    e.Device(instances, b.W(146), 126, 0, first + 16, 34);
+    e.Device(instances, words, in::kDevice, 0, first + pob_head::kDeviceSlot, out::kSize);
   } else if (device) {
-    e.Device(1, b.W(146), 126, 0, first + 16);
-    tallies[2] = std::max(tallies[2], b.W(146));
+    e.Device(1, words, in::kDevice, 0, first + pob_head::kDeviceSlot);
+    tallies[2] = std::max(tallies[2], words);
   }
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
-      int32_t x = b.S(10) + i * (gx + width), y = b.S(12) + j * (height + gy), w = width, h = height;
+      int32_t x = b.S(in::kBaseX) + i * (gx + width), y = b.S(in::kBaseY) + j * (height + gy), w = width,
+              h = height;
       if (vertical) {
         TurnPoint(x, y);
         std::swap(w, h);
       }
-      PanelRecord r = NewRecord(2, 34, false);
+      PanelRecord r = NewRecord(2, out::kSize, false);
       r.U8(pob_head::kFlagA, a);
       r.U8(pob_head::kFlagB, flagB);
       SetArea(r, x, y, w, h);
-      r.U8(22, b.B(30));
-      r.U8(23, b.B(32));
-      r.U8(24, b.B(34));
-      r.U8(25, b.B(36));
-      r.U8(26, ColourByte(b.W(152)));
-      r.U8(27, b.B(153) & 0xF);
-      r.U8(28, uint8_t(((b.B(40) | b.B(38) << 3) << 4) | (b.B(152) & 0xF)));
-      r.U8(29, SizeByte(uint16_t(X), uint16_t(Y)));
+      r.U8(out::kLengthX, b.B(in::kLengthX));
+      r.U8(out::kIntervalX, b.B(in::kIntervalX));
+      r.U8(out::kLengthY, b.B(in::kLengthY));
+      r.U8(out::kIntervalY, b.B(in::kIntervalY));
+      r.U8(out::kColors, ColourByte(b.W(in::kColors)));
+      r.U8(out::kBackColor, b.B(in::kColors + 1) & 0xF);
+      r.U8(out::kStyle, uint8_t(((b.B(in::kFormat) | b.B(in::kStroke) << 3) << 4) | (b.B(in::kColors) & 0xF)));
+      r.U8(out::kScale, SizeByte(uint16_t(X), uint16_t(Y)));
       if (device) {
-        r.U16(30, b.W(146));
-        r.U16(32, b.W(150));
+        r.U16(out::kWords, words);
+        r.U16(out::kHeadRegister, b.W(in::kHeadRegister));
       }
       e.Append(r, direction);
-      AddMemoryCounterPac(3, uint32_t(34 + std::max(4, E)));
+      AddMemoryCounterPac(3, uint32_t(out::kSize + std::max(4, E)));
     }
   }
 }
 
 void Po3Converter::ConvertClockPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_clock;
+  namespace out = po3_clock;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const int32_t X = b.B(20), Y = b.W(22), widthWord = b.W(18);
-  const uint8_t direction = uint8_t((b.B(16) + (vertical ? 1 : 0)) & 3);
-  std::string format = b.T(26, 32);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const int32_t X = b.B(in::kScaleX), Y = b.W(in::kScaleY), widthWord = b.W(in::kFont);
+  const uint8_t direction = uint8_t((b.B(in::kRotation) + (vertical ? 1 : 0)) & 3);
+  std::string format = b.T(in::kFormat, in::kFormatSize);
   int32_t n = 0;
   for (size_t i = 0; i < format.size(); ++i) {
     const uint8_t c = uint8_t(format[i]);
@@ -450,62 +491,69 @@ void Po3Converter::ConvertClockPo3(std::span<const uint8_t> raw) {
       n += 1;
     }
   }
-  int32_t w = (n - 1) * b.W(24) + n * (1 << std::min(X, 8)) * 8, h = CellHeight(uint16_t(Y));
-  int32_t x = b.S(10), y = b.S(12);
+  int32_t w = (n - 1) * b.W(in::kInterval) + n * (1 << std::min(X, 8)) * 8, h = CellHeight(uint16_t(Y));
+  int32_t x = b.S(in::kBaseX), y = b.S(in::kBaseY);
   if (vertical) TurnPoint(x, y);
   if (direction & 1) std::swap(w, h);
-  PanelRecord r = NewRecord(3, 60, false);
-  r.U8(pob_head::kFlagA, uint8_t((b.B(14) * 64 + 8) | direction));
+  PanelRecord r = NewRecord(3, out::kSize, false);
+  r.U8(pob_head::kFlagA, uint8_t((b.B(in::kAction) * 64 + 8) | direction));
   SetArea(r, x, y, w, h);
-  r.U8(23, b.B(24));
-  r.U8(24, ColourByte(b.W(60)));
-  r.U8(25, b.B(61) & 0xF);
-  r.U8(26, uint8_t(b.B(18) << 7 | (b.B(60) & 0xF)));
-  r.U8(27, SizeByte(uint16_t(X), uint16_t(Y)));
+  r.U8(out::kInterval, b.B(in::kInterval));
+  r.U8(out::kColors, ColourByte(b.W(in::kColors)));
+  r.U8(out::kBackColor, b.B(in::kColors + 1) & 0xF);
+  r.U8(out::kStyle, uint8_t(b.B(in::kFont) << 7 | (b.B(in::kColors) & 0xF)));
+  r.U8(out::kScale, SizeByte(uint16_t(X), uint16_t(Y)));
   session.MapDbcsToLocal(format.data(), uint16_t(format.size()));
-  r.Text(28, format, 32);
+  r.Text(out::kFormat, format, out::kFormatSize);
   RegisterControl(e.name, 1, -1);
   e.Append(r, direction);
-  AddMemoryCounterPac(4, 60);
+  AddMemoryCounterPac(4, out::kSize);
 }
 
 void Po3Converter::ConvertFigureIndicatorPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_figure;
+  namespace out = po3_figure;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const int32_t width = b.S(14) - b.S(10) + 1, height = b.S(16) - b.S(12) + 1;
-  const uint8_t direction = b.B(28) & 3;
-  const bool device = b.W(32) != 0;
-  const uint8_t valueBits = b.W(66) != 0 ? 0x30 : 0x20;
-  const uint8_t a = uint8_t((b.B(26) * 64 + 0x20) | b.B(30) << 2 | direction | (device ? 8 | valueBits : 0));
-  const uint8_t flagB = b.W(64) == 1 ? 0x40 : 0;
-  const int32_t cols = b.W(18), rows = b.W(22), gx = b.S(20), gy = b.S(24);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const int32_t left = b.S(pac_ctrl::kLeft), top = b.S(pac_ctrl::kTop);
+  const int32_t width = b.S(pac_ctrl::kRight) - left + 1, height = b.S(pac_ctrl::kBottom) - top + 1;
+  const uint8_t direction = b.B(in::kRotation) & 3;
+  const bool device = b.W(in::kOperation) != 0;
+  const uint8_t valueBits = b.W(in::kDataType) != 0 ? 0x30 : 0x20;
+  const uint8_t a = uint8_t((b.B(in::kAction) * 64 + 0x20) | b.B(in::kTrace) << 2 | direction |
+                            (device ? 8 | valueBits : 0));
+  const uint16_t words = b.W(in::kContinuous);
+  const uint8_t flagB = words == 1 ? 0x40 : 0;
+  const int32_t cols = b.W(in::kReam + pac_ream::kColumns), rows = b.W(in::kReam + pac_ream::kRows),
+                gx = b.S(in::kReam + pac_ream::kGapX), gy = b.S(in::kReam + pac_ream::kGapY);
   const uint16_t instances = uint16_t(cols * rows);
-  const uint32_t first = e.Instances(instances, 2, device ? valueBits : 0, 5);
+  const uint32_t first = e.Instances(instances, pob_head::kFlagA, device ? valueBits : 0, 5);
   if (device && instances > 1) {
-    e.Device(instances, b.W(64), 44, 0, first + 16, 28);
+    e.Device(instances, words, in::kDevice, 0, first + pob_head::kDeviceSlot, out::kSize);
   } else if (device) {
-    e.Device(1, b.W(64), 44, 0, first + 16);
-    tallies[2] = std::max(tallies[2], b.W(64));
+    e.Device(1, words, in::kDevice, 0, first + pob_head::kDeviceSlot);
+    tallies[2] = std::max(tallies[2], words);
   }
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
-      int32_t x = b.S(10) + i * (width + gx), y = b.S(12) + j * (height + gy), w = width, h = height;
+      int32_t x = left + i * (width + gx), y = top + j * (height + gy), w = width, h = height;
       if (vertical) {
         const int32_t ox = x;
         x = rotationBase - y - (h - 1);
         y = ox;
         std::swap(w, h);
       }
-      PanelRecord r = NewRecord(4, 28, false);
+      PanelRecord r = NewRecord(4, out::kSize, false);
       r.U8(pob_head::kFlagA, a);
       r.U8(pob_head::kFlagB, flagB);
       SetArea(r, x, y, w, h);
-      r.U8(22, ColourByte(b.W(70)));
-      r.U8(23, b.B(71) & 0xF);
+      r.U8(out::kColors, ColourByte(b.W(in::kColors)));
+      r.U8(out::kBackColor, b.B(in::kColors + 1) & 0xF);
       if (device) {
-        r.U16(24, b.W(64));
-        r.U16(26, b.W(68));
+        r.U16(out::kWords, words);
+        r.U16(out::kHeadRegister, b.W(in::kHeadRegister));
       }
+
       e.Append(r, direction);
       AddMemoryCounterPac(5, 32);
     }
@@ -514,37 +562,52 @@ void Po3Converter::ConvertFigureIndicatorPo3(std::span<const uint8_t> raw) {
 
 void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) {
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  // Where each kind keeps its fields: the real-number word, the operation block's enable word,
+  // the data type (non-zero for BCD), the double-word word (0 for none), the device text, the
+  // first of its 32-bit limits and their number.
   struct Layout {
-    size_t dataType, device, operation, doubleWord;
+    size_t calculate, operation, dataType, doubleWord, device, limits, limitCount;
   };
+  constexpr size_t kLimit = kPo3LimitSize;
   Layout l{};
   switch (code) {
-    case kPacPlot: l = {22, 44, 66, 68}; break;
-    case kPacBar: l = {22, 48, 70, 72}; break;
-    case kPacBreakLine: l = {22, 44, 66, 68}; break;
-    case kPacFree: l = {22, 32, 58, 0}; break;
-    case kPacSlider: l = {22, 42, 68, 0}; break;
-    default: l = {20, 36, 62, 0}; break;
+    case kPacPlot:
+      l = {pac_graph::kCalculate, pac_plot::kOperation, pac_plot::kDataType, pac_plot::kDoubleWord,
+           pac_plot::kDevice, pac_plot::kXFrom, 4};
+      break;
+    case kPacBar:
+      l = {pac_graph::kCalculate, pac_bar::kOperation, pac_bar::kDataType, pac_bar::kDoubleWord,
+           pac_bar::kDevice, pac_bar::kFrom, 5};
+      break;
+    case kPacBreakLine:
+      l = {pac_graph::kCalculate, pac_break_line::kOperation, pac_break_line::kDataType,
+           pac_break_line::kDoubleWord, pac_break_line::kDevice, pac_break_line::kFrom, 4};
+      break;
+    case kPacFree:
+      l = {pac_graph::kCalculate, pac_free::kOperation, pac_free::kDataType, 0, pac_free::kDevice,
+           pac_free::kFrom, 2};
+      break;
+    case kPacSlider:
+      l = {pac_graph::kCalculate, pac_slider::kOperation, pac_slider::kDataType, 0, pac_slider::kDevice,
+           pac_slider::kFrom, 2};
+      break;
+    default:
+      l = {pac_meter::kCalculate, pac_meter::kOperation, pac_meter::kDataType, 0, pac_meter::kDevice,
+           pac_meter::kFrom, 2};
+      break;
   }
   std::vector<size_t> limits;
-  switch (code) {
-    case kPacPlot: limits = {28, 32, 36, 40}; break;
-    case kPacBar: limits = {28, 32, 36, 40, 44}; break;
-    case kPacBreakLine: limits = {28, 32, 36, 40}; break;
-    case kPacFree: limits = {24, 28}; break;
-    case kPacSlider: limits = {34, 38}; break;
-    default: limits = {26, 30}; break;
-  }
-  const bool real = b.W(l.dataType) != 0;
+  for (size_t k = 0; k < l.limitCount; ++k) limits.push_back(l.limits + kLimit * k);
+  const bool real = b.W(l.calculate) != 0;
   bool nonNegative = true;
   for (size_t at : limits) nonNegative = nonNegative && NonNegative(b, {at});
   uint8_t a = 0, flagB = 0, small = 0;
   if (real) a |= nonNegative ? 0x20 : 0x10;
-  const bool device = b.W(l.device) != 0;
+  const bool device = b.W(l.operation) != 0;
   if (device) {
     a |= 8;
-    if (b.W(l.operation) != 0) {
+    if (b.W(l.dataType) != 0) {
       a |= 0x30;
       small = real ? (nonNegative ? 0 : 3) : 2;
     }
@@ -556,9 +619,10 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
     ++tallies[3];
   }
   const bool turnsDirection = code != kPacSlider && code != kPacMeter;
-  const uint8_t direction = uint8_t((b.B(20) + (vertical && turnsDirection ? 1 : 0)) & 3);
+  const uint8_t direction = uint8_t((b.B(pac_graph::kRotation) + (vertical && turnsDirection ? 1 : 0)) & 3);
   if (turnsDirection && code != kPacFree) a |= direction;
-  int32_t left = b.S(10), top = b.S(12), right = b.S(14), bottom = b.S(16);
+  int32_t left = b.S(pac_ctrl::kLeft), top = b.S(pac_ctrl::kTop), right = b.S(pac_ctrl::kRight),
+          bottom = b.S(pac_ctrl::kBottom);
   if (vertical) {
     const int32_t l0 = left, t0 = top, r0 = right, b0 = bottom;
     left = rotationBase - b0;
@@ -569,84 +633,94 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
   auto limit = [&](size_t at) { return Limit(b, at, real); };
   RegisterControl(e.name, 1, -1);
   const uint32_t at = HeadLength();
-  PanelRecord r = NewRecord(5, 54, false);
+  PanelRecord r = NewRecord(5, po3_plot::kSize, false);
   uint16_t deviceCount = 1;
-  size_t deviceText = 46;
+  // The line words of the bar and the break line: the style in the top four bits, the colour in
+  // the low four.
+  auto lineByte = [&](size_t at) { return uint8_t((b.W(at) >> 12) << 4 | (b.B(at) & 0xF)); };
+  constexpr size_t kWord = 2;  // one colour or line word per entry
   switch (code) {
     case kPacPlot: {
-      const uint16_t p = b.W(26);
-      r = NewRecord(5, 54, false);
-      r.U16(22, p);
-      for (size_t k = 0; k < 4; ++k) r.U32(24 + 4 * k, limit(28 + 4 * k));
-      r.U16(40, b.W(68));
-      r.U8(50, ColourByte(b.W(134)));
-      r.U8(51, b.B(135) & 0xF);
-      r.U8(52, b.B(134) & 0xF);
-      r.U8(53, b.B(24));
+      namespace in = pac_plot;
+      namespace out = po3_plot;
+      const uint16_t p = b.W(in::kMaxPlots);
+      r = NewRecord(5, out::kSize, false);
+      r.U16(out::kMaxPlots, p);
+      for (size_t k = 0; k < 4; ++k) r.U32(out::kLimits + kLimit * k, limit(in::kXFrom + kLimit * k));
+      r.U16(out::kDoubleWord, b.W(in::kDoubleWord));
+      r.U8(out::kColors, ColourByte(b.W(in::kColors)));
+      r.U8(out::kBackColor, b.B(in::kColors + 1) & 0xF);
+      r.U8(out::kPointColor, b.B(in::kColors) & 0xF);
+      r.U8(out::kPointSize, b.B(in::kPointSize));
       deviceCount = doubleWord ? 2 : uint16_t(2 * p);
-      AddMemoryCounterPac(6, 54 + (doubleWord ? 4u * p + 22 : 8u * p + 2));
+      AddMemoryCounterPac(6, out::kSize + (doubleWord ? 4u * p + 22 : 8u * p + 2));
       break;
     }
     case kPacBar: {
-      const uint16_t n = std::min<uint16_t>(b.W(24), 127);
-      r = NewRecord(6, 56 + 2u * n, false);
-      r.U16(22, n);
-      r.U32(24, limit(28));
-      r.U32(28, limit(32));
-      for (size_t k = 0; k < 3; ++k) r.U32(32 + 4 * k, limit(36 + 4 * k));
-      for (size_t k = 0; k < 3; ++k)
-        r.U8(44 + k, uint8_t((b.W(108 + 2 * k) >> 12) << 4 | (b.B(108 + 2 * k) & 0xF)));
-      r.U8(47, b.W(26) < 256 ? b.B(26) : 255);
-      r.U16(48, b.W(72));
-      r.U8(54, ColourByte(b.W(106)));
-      r.U8(55, b.B(107) & 0xF);
+      namespace in = pac_bar;
+      namespace out = po3_bar;
+      const uint16_t n = std::min<uint16_t>(b.W(in::kCount), 127);
+      r = NewRecord(6, out::kEntries + out::kEntrySize * n, false);
+      r.U16(out::kCount, n);
+      r.U32(out::kFrom, limit(in::kFrom));
+      r.U32(out::kTo, limit(in::kTo));
+      for (size_t k = 0; k < 3; ++k) r.U32(out::kLevels + kLimit * k, limit(in::kBaseLevel + kLimit * k));
+      for (size_t k = 0; k < 3; ++k) r.U8(out::kLineColors + k, lineByte(in::kLines + kWord * k));
+      r.U8(out::kWidth, b.W(in::kWidth) < 256 ? b.B(in::kWidth) : 255);
+      r.U16(out::kDoubleWord, b.W(in::kDoubleWord));
+      r.U8(out::kColors, ColourByte(b.W(in::kBackground)));
+      r.U8(out::kBackColor, b.B(in::kBackground + 1) & 0xF);
       for (size_t k = 0; k < n; ++k) {
-        r.U8(56 + 2 * k, ColourByte(b.W(114 + 2 * k)));
-        r.U8(57 + 2 * k, b.B(115 + 2 * k) & 0xF);
+        const size_t entry = in::kEntries + kWord * k, to = out::kEntries + out::kEntrySize * k;
+        r.U8(to, ColourByte(b.W(entry)));
+        r.U8(to + 1, b.B(entry + 1) & 0xF);
       }
       deviceCount = doubleWord ? 1 : n;
-      deviceText = 50;
       if (deviceCount == 1) flagB |= 0x40;
       AddMemoryCounterPac(7, 6u * n + 78 - (doubleWord ? 0 : 20));
       break;
     }
     case kPacBreakLine: {
-      const uint16_t n = std::min<uint16_t>(b.W(24), 127), p = b.W(26);
-      r = NewRecord(7, (52 + n + 1u) / 2 * 2, false);
-      r.U16(22, p);
-      r.U32(24, limit(28));
-      r.U32(28, limit(32));
-      r.U32(32, limit(36));
-      r.U32(36, limit(40));
-      for (size_t k = 0; k < 2; ++k)
-        r.U8(40 + k, uint8_t((b.W(106 + 2 * k) >> 12) << 4 | (b.B(106 + 2 * k) & 0xF)));
-      r.U8(42, b.B(24));
-      r.U16(44, b.W(68));
-      r.U8(50, ColourByte(b.W(104)));
-      r.U8(51, b.B(105) & 0xF);
-      for (size_t j = 0; j < n; ++j)
-        r.U8(52 + j, uint8_t((b.W(110 + 2 * j) >> 12) << 4 | (b.B(110 + 2 * j) & 0xF)));
+      namespace in = pac_break_line;
+      namespace out = po3_break_line;
+      const uint16_t n = std::min<uint16_t>(b.W(in::kCount), 127), p = b.W(in::kPlots);
+      r = NewRecord(7, (out::kEntries + n + 1u) / 2 * 2, false);
+      r.U16(out::kPlots, p);
+      r.U32(out::kFrom, limit(in::kFrom));
+      r.U32(out::kTo, limit(in::kFrom + kLimit));
+      r.U32(out::kLine1Level, limit(in::kFrom + 2 * kLimit));
+      r.U32(out::kLine2Level, limit(in::kFrom + 3 * kLimit));
+      for (size_t k = 0; k < 2; ++k) r.U8(out::kLineColors + k, lineByte(in::kLines + kWord * k));
+      r.U8(out::kCount, b.B(in::kCount));
+      r.U16(out::kDoubleWord, b.W(in::kDoubleWord));
+      r.U8(out::kColors, ColourByte(b.W(in::kBackground)));
+      r.U8(out::kBackColor, b.B(in::kBackground + 1) & 0xF);
+      for (size_t j = 0; j < n; ++j) r.U8(out::kEntries + j, lineByte(in::kEntries + kWord * j));
       deviceCount = doubleWord ? n : uint16_t(p * n);
       if (deviceCount == 1) flagB |= 0x40;
-      if (b.W(70) == 0) flagB |= 0x10;
+      if (b.W(in::kDrift) == 0) flagB |= 0x10;
       AddMemoryCounterPac(8, uint32_t(n) * (4u * p + 1) + 74 - (doubleWord ? 0 : 20));
       break;
     }
-    case kPacFree:
-      r = NewRecord(10, 38, false);
-      r.U32(22, limit(24));
-      r.U32(26, limit(28));
-      r.U8(34, ColourByte(b.W(92)));
-      r.U8(35, b.B(93) & 0xF);
-      r.U8(36, ColourByte(b.W(94)));
-      r.U8(37, b.B(95) & 0xF);
-      deviceText = 38;
+    case kPacFree: {
+      namespace in = pac_free;
+      namespace out = po3_free;
+      r = NewRecord(10, out::kSize, false);
+      r.U32(out::kFrom, limit(in::kFrom));
+      r.U32(out::kTo, limit(in::kTo));
+      r.U8(out::kOutside, ColourByte(b.W(in::kOutside)));
+      r.U8(out::kOutside + 1, b.B(in::kOutside + 1) & 0xF);
+      r.U8(out::kZone, ColourByte(b.W(in::kZone)));
+      r.U8(out::kZone + 1, b.B(in::kZone + 1) & 0xF);
       flagB |= 0x40;
       AddMemoryCounterPac(11, 42);
       break;
+    }
     case kPacSlider: {
-      r = NewRecord(11, 44, false);
-      int32_t x1 = b.S(10), y1 = b.S(12), x2 = b.S(14), y2 = b.S(16);
+      namespace out = po3_slider;
+      r = NewRecord(11, out::kSize, false);
+      int32_t x1 = b.S(pac_ctrl::kLeft), y1 = b.S(pac_ctrl::kTop), x2 = b.S(pac_ctrl::kRight),
+              y2 = b.S(pac_ctrl::kBottom);
       if (vertical) {
         int32_t t = x1;
         x1 = rotationBase - y1;
@@ -655,7 +729,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
         x2 = rotationBase - y2;
         y2 = t;
       }
-      const std::string texture = b.T(24, 10);
+      const std::string texture = b.T(pac_slider::kPointer, pac_ctrl::kTextureNameSize);
       int32_t kw = 0, kh = 0;
       if (!texture.empty()) {
         auto file = ReadKindFile(session, kKindTextureFile, texture.c_str());
@@ -672,26 +746,27 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
         }
       }
       if (vertical) std::swap(kw, kh);
-      if (b.B(20) & 1) std::swap(kw, kh);
+      if (b.B(pac_graph::kRotation) & 1) std::swap(kw, kh);
       SetArea(r, std::min(x1, x2) - kw / 2, std::min(y1, y2) - kh / 2, std::abs(x2 - x1) + kw,
               std::abs(y2 - y1) + kh);
-      r.U16(22, uint16_t(x1));
-      r.U16(24, uint16_t(y1));
-      r.U16(26, uint16_t(x2));
-      r.U16(28, uint16_t(y2));
-      r.U32(30, limit(34));
-      r.U32(34, limit(38));
-      r.U16(42, 0xFFFF);
-      if (!texture.empty()) AddNameReferencePac(texture, uint16_t(kw), uint16_t(kh), at + 42);
-      deviceText = 48;
+      r.U16(out::kTrackStartX, uint16_t(x1));
+      r.U16(out::kTrackStartY, uint16_t(y1));
+      r.U16(out::kTrackEndX, uint16_t(x2));
+      r.U16(out::kTrackEndY, uint16_t(y2));
+      r.U32(out::kFrom, limit(pac_slider::kFrom));
+      r.U32(out::kTo, limit(pac_slider::kTo));
+      r.U16(out::kPointerSlot, 0xFFFF);
+      if (!texture.empty()) AddNameReferencePac(texture, uint16_t(kw), uint16_t(kh), at + out::kPointerSlot);
       flagB |= 0x40;
       AddMemoryCounterPac(12, 48);
       break;
     }
     default: {
-      r = NewRecord(12, 48, false);
-      int32_t cx = b.S(10), cy = b.S(12);
-      int32_t a1 = b.S(22), a2 = b.S(24);
+      namespace in = pac_meter;
+      namespace out = po3_meter;
+      r = NewRecord(12, out::kSize, false);
+      int32_t cx = b.S(in::kCentreX), cy = b.S(in::kCentreY);
+      int32_t a1 = b.S(in::kStartAngle), a2 = b.S(in::kEndAngle);
       if (vertical) {
         const int32_t t = cx;
         cx = rotationBase - cy;
@@ -699,7 +774,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
         a1 = (a1 + 90) % 360;
         a2 = (a2 + 90) % 360;
       }
-      const int32_t outer = b.S(14), inner = b.S(16);
+      const int32_t outer = b.S(in::kOuterRadius), inner = b.S(in::kInnerRadius);
       // Bounding box of the ring sector from the start angle clockwise to the end angle.
       auto point = [&](int32_t radius, int32_t angle, int32_t& px, int32_t& py) {
         if (angle >= 360 || angle < 0) return false;
@@ -746,17 +821,16 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
         }
       }
       SetArea(r, minX, minY, maxX - minX + 1, maxY - minY + 1);
-      r.U16(22, uint16_t(cx));
-      r.U16(24, uint16_t(cy));
-      r.U16(26, uint16_t(outer));
-      r.U16(28, uint16_t(inner));
-      r.U16(30, uint16_t(a1));
-      r.U16(32, uint16_t(a2));
-      r.U32(34, limit(26));
-      r.U32(38, limit(30));
-      r.U8(46, b.B(96));
-      r.U8(47, b.B(34));
-      deviceText = 42;
+      r.U16(out::kCentreX, uint16_t(cx));
+      r.U16(out::kCentreY, uint16_t(cy));
+      r.U16(out::kOuterRadius, uint16_t(outer));
+      r.U16(out::kInnerRadius, uint16_t(inner));
+      r.U16(out::kStartAngle, uint16_t(a1));
+      r.U16(out::kEndAngle, uint16_t(a2));
+      r.U32(out::kFrom, limit(in::kFrom));
+      r.U32(out::kTo, limit(in::kTo));
+      r.U8(out::kNeedleColor, b.B(in::kNeedleColor));
+      r.U8(out::kNeedle, b.B(in::kNeedle));
       flagB |= 0x40;
       AddMemoryCounterPac(13, 52);
       break;
@@ -770,135 +844,156 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
   r.U8(pob_head::kSmallValue, small);
   e.Append(r, 0);
   if (device) {
-    Po3ControlDevice& d = e.Device(1, deviceCount, deviceText, doubleWord ? 1 : 0, at + 16);
+    Po3ControlDevice& d = e.Device(1, deviceCount, l.device, doubleWord ? 1 : 0, at + pob_head::kDeviceSlot);
     if (doubleWord) d.secondFlag = 1;
   }
   switch (code) {
     case kPacPlot:
-      e.OperationCode(70, 32, a, small, {at}, 42);
-      e.OperationCode(102, 32, a, small, {at}, 46);
+      e.OperationCode(pac_plot::kXFilter, a, small, {at}, po3_plot::kXCodeSlot);
+      e.OperationCode(pac_plot::kYFilter, a, small, {at}, po3_plot::kYCodeSlot);
       break;
-    case kPacBar: e.OperationCode(74, 32, a, small, {at}, 50); break;
-    case kPacBreakLine: e.OperationCode(72, 32, a, small, {at}, 46); break;
-    case kPacFree: e.OperationCode(60, 32, a, small, {at}, 30); break;
-    case kPacSlider: e.OperationCode(70, 32, a, small, {at}, 38); break;
-    default: e.OperationCode(64, 32, a, small, {at}, 42); break;
+    case kPacBar: e.OperationCode(pac_bar::kFilter, a, small, {at}, po3_bar::kCodeSlot); break;
+    case kPacBreakLine:
+      e.OperationCode(pac_break_line::kFilter, a, small, {at}, po3_break_line::kCodeSlot);
+      break;
+    case kPacFree: e.OperationCode(pac_free::kFilter, a, small, {at}, po3_free::kCodeSlot); break;
+    case kPacSlider: e.OperationCode(pac_slider::kFilter, a, small, {at}, po3_slider::kCodeSlot); break;
+    default: e.OperationCode(pac_meter::kFilter, a, small, {at}, po3_meter::kCodeSlot); break;
   }
 }
 
+
 void Po3Converter::ConvertBandPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_band;
+  namespace out = po3_band;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const uint16_t n = std::min<uint16_t>(b.W(24), 127);
-  const uint8_t direction = uint8_t((b.B(20) + (vertical ? 1 : 0)) & 3);
-  const bool device = b.W(26) != 0;
-  uint8_t a = uint8_t(b.B(18) << 6 | b.B(22) << 4 | direction), small = 0;
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const uint16_t n = std::min<uint16_t>(b.W(in::kCount), 127);
+  const uint8_t direction = uint8_t((b.B(pac_graph::kRotation) + (vertical ? 1 : 0)) & 3);
+  const bool device = b.W(in::kOperation) != 0;
+  uint8_t a = uint8_t(b.B(pac_graph::kAction) << 6 | b.B(pac_graph::kCalculate) << 4 | direction), small = 0;
   if (device) a |= 8;
-  if (b.W(48) != 0) {
+  if (b.W(in::kDataType) != 0) {
     a |= 0x38;
-    small = b.W(22) != 0 ? 3 : 2;
+    small = b.W(pac_graph::kCalculate) != 0 ? 3 : 2;
   }
-  int32_t left = b.S(10), top = b.S(12), w = b.S(14) - left + 1, h = b.S(16) - top + 1;
+  const int32_t bottom = b.S(pac_ctrl::kBottom);
+  int32_t left = b.S(pac_ctrl::kLeft), top = b.S(pac_ctrl::kTop), w = b.S(pac_ctrl::kRight) - left + 1,
+          h = bottom - top + 1;
   if (vertical) {
     const int32_t l0 = left;
-    left = rotationBase - b.S(16);
+    left = rotationBase - bottom;
     top = l0;
     std::swap(w, h);
   }
-  PanelRecord r = NewRecord(8, 24 + 2u * n, false);
+  PanelRecord r = NewRecord(8, out::kEntries + out::kEntrySize * n, false);
   r.U8(pob_head::kFlagA, a);
   r.U8(pob_head::kSmallValue, small);
   SetArea(r, left, top, w, h);
-  r.U8(22, b.B(24));
+  r.U8(out::kCount, b.B(in::kCount));
   for (size_t j = 0; j < n; ++j) {
-    r.U8(24 + 2 * j, ColourByte(b.W(50 + 2 * j)));
-    r.U8(25 + 2 * j, b.B(51 + 2 * j) & 0xF);
+    const size_t entry = in::kEntries + 2 * j, to = out::kEntries + out::kEntrySize * j;
+    r.U8(to, ColourByte(b.W(entry)));
+    r.U8(to + 1, b.B(entry + 1) & 0xF);
   }
   RegisterControl(e.name, 1, -1);
   const uint32_t at = e.Append(r, direction);
-  if (device) e.Device(1, n, 28, 0, at + 16);
+  if (device) e.Device(1, n, in::kDevice, 0, at + pob_head::kDeviceSlot);
   AddMemoryCounterPac(9, 6u * n + 24);
 }
 
 void Po3Converter::ConvertCirclePo3(std::span<const uint8_t> raw) {
+  namespace in = pac_circle;
+  namespace out = po3_circle;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const uint16_t n = std::min<uint16_t>(b.W(20), 127);
-  int32_t cx = b.S(10), cy = b.S(12), angle = b.S(22);
-  const int32_t radius = b.S(14);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const uint16_t n = std::min<uint16_t>(b.W(in::kCount), 127);
+  int32_t cx = b.S(in::kCentreX), cy = b.S(in::kCentreY), angle = b.S(in::kStartAngle);
+  const int32_t radius = b.S(in::kRadius);
   if (vertical) {
     const int32_t t = cx;
     cx = rotationBase - cy;
     cy = t;
     angle = (angle + 90) % 360;
   }
-  const bool device = b.W(24) != 0;
-  uint8_t a = uint8_t(b.B(16) << 6 | b.B(18) << 4), small = 0;
+  const bool device = b.W(in::kOperation) != 0;
+  uint8_t a = uint8_t(b.B(in::kAction) << 6 | b.B(in::kCalculate) << 4), small = 0;
   if (device) a |= 8;
-  if (b.W(46) != 0) {
+  if (b.W(in::kDataType) != 0) {
     a |= 0x38;
-    small = b.W(18) != 0 ? 3 : 2;
+    small = b.W(in::kCalculate) != 0 ? 3 : 2;
   }
-  PanelRecord r = NewRecord(9, 32 + 2u * n, false);
+  PanelRecord r = NewRecord(9, out::kEntries + out::kEntrySize * n, false);
   r.U8(pob_head::kFlagA, a);
   r.U8(pob_head::kSmallValue, small);
   SetArea(r, cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1);
-  r.U16(22, uint16_t(cx));
-  r.U16(24, uint16_t(cy));
-  r.U16(26, uint16_t(radius));
-  r.U16(28, uint16_t(angle));
-  r.U8(30, uint8_t(n));
+  r.U16(out::kCentreX, uint16_t(cx));
+  r.U16(out::kCentreY, uint16_t(cy));
+  r.U16(out::kRadius, uint16_t(radius));
+  r.U16(out::kStartAngle, uint16_t(angle));
+  r.U8(out::kCount, uint8_t(n));
   for (size_t j = 0; j < n; ++j) {
-    r.U8(32 + 2 * j, ColourByte(b.W(48 + 2 * j)));
-    r.U8(33 + 2 * j, b.B(49 + 2 * j) & 0xF);
+    const size_t entry = in::kEntries + 2 * j, to = out::kEntries + out::kEntrySize * j;
+    r.U8(to, ColourByte(b.W(entry)));
+    r.U8(to + 1, b.B(entry + 1) & 0xF);
   }
   RegisterControl(e.name, 1, -1);
   const uint32_t at = e.Append(r);
-  if (device) e.Device(1, n, 26, 0, at + 16);
+  if (device) e.Device(1, n, in::kDevice, 0, at + pob_head::kDeviceSlot);
   AddMemoryCounterPac(10, 6u * n + 32);
 }
 
 void Po3Converter::ConvertLampPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_lamp;
+  namespace out = po3_lamp;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const int32_t width = b.S(14) - b.S(10) + 1, height = b.S(16) - b.S(12) + 1;
-  const bool device = b.W(32) != 0;
-  const uint8_t valueBits = b.W(56) != 0 ? 0x30 : 0x20;
-  const uint8_t a = uint8_t(b.B(26) << 6 | b.B(30) << 3 | 0x24 | (device ? 8 | valueBits : 0));
-  const int32_t cols = b.W(18), rows = b.W(22), gx = b.S(20), gy = b.S(24);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const int32_t left = b.S(pac_ctrl::kLeft), top = b.S(pac_ctrl::kTop);
+  const int32_t width = b.S(pac_ctrl::kRight) - left + 1, height = b.S(pac_ctrl::kBottom) - top + 1;
+  const bool device = b.W(in::kOperation) != 0;
+  const uint8_t valueBits = b.W(in::kDataType) != 0 ? 0x30 : 0x20;
+  const uint8_t a =
+      uint8_t(b.B(in::kAction) << 6 | b.B(in::kInitialPhase) << 3 | 0x24 | (device ? 8 | valueBits : 0));
+  const int32_t cols = b.W(in::kReam + pac_ream::kColumns), rows = b.W(in::kReam + pac_ream::kRows),
+                gx = b.S(in::kReam + pac_ream::kGapX), gy = b.S(in::kReam + pac_ream::kGapY);
   const uint16_t instances = uint16_t(cols * rows);
-  const uint32_t first = e.Instances(instances, 2, device ? valueBits : 0, 14);
-  if (device) e.Device(instances > 1 ? instances : 1, 1, 36, 0, first + 16, instances > 1 ? 24 : 0);
+  const uint32_t first = e.Instances(instances, pob_head::kFlagA, device ? valueBits : 0, 14);
+  if (device)
+    e.Device(instances > 1 ? instances : 1, 1, in::kDevice, 0, first + pob_head::kDeviceSlot,
+             instances > 1 ? out::kSize : 0);
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
-      int32_t x = b.S(10) + i * (width + gx), y = b.S(12) + j * (height + gy), w = width, h = height;
+      int32_t x = left + i * (width + gx), y = top + j * (height + gy), w = width, h = height;
       if (vertical) {
         const int32_t ox = x;
         x = rotationBase - (y + h - 1);
         y = ox;
         std::swap(w, h);
       }
-      PanelRecord r = NewRecord(13, 24, false);
+      PanelRecord r = NewRecord(13, out::kSize, false);
       r.U8(pob_head::kFlagA, a);
       r.U8(pob_head::kFlagB, device ? 0x40 : 0);
       SetArea(r, x, y, w, h);
-      r.U8(22, uint8_t(b.B(60) | b.B(28) << 4));
-      r.U8(23, b.B(58));
+      r.U8(out::kColorOff, uint8_t(b.B(in::kColorOff) | b.B(in::kShape) << 4));
+      r.U8(out::kColorOn, b.B(in::kColorOn));
       e.Append(r);
-      AddMemoryCounterPac(14, 24);
+      AddMemoryCounterPac(14, out::kSize);
     }
   }
 }
 
 void Po3Converter::ConvertPipePo3(std::span<const uint8_t> raw) {
+  namespace in = pac_pipe;
+  namespace out = po3_pipe;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
   std::vector<std::pair<int32_t, int32_t>> vertices;
-  for (size_t k = 0; k < 8; ++k) {
-    if (b.S(10 + 4 * k) == -1) break;
-    vertices.push_back({b.S(10 + 4 * k), b.S(12 + 4 * k)});
+  for (size_t k = 0; k < in::kMaxPoints; ++k) {
+    const size_t point = in::kPoints + in::kPointSize * k;
+    if (b.S(point) == -1) break;
+    vertices.push_back({b.S(point), b.S(point + in::kPointY)});
   }
-  const int32_t pipe = b.S(44);
+  const int32_t pipe = b.S(in::kThickness);
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   for (size_t k = 0; k < vertices.size(); ++k) {
     auto [x, y] = vertices[k];
@@ -918,20 +1013,21 @@ void Po3Converter::ConvertPipePo3(std::span<const uint8_t> raw) {
     y = left;
     std::swap(w, h);
   }
-  const bool device = b.W(48) != 0;
-  uint8_t a = uint8_t(b.B(42) << 6 | uint8_t(b.B(46) + 40));
-  if (device) a |= b.W(74) != 0 ? 0x38 : 8;
-  const uint16_t words = b.W(72) == 0 ? 1 : b.W(82) != 0 ? 3 : 2;
-  PanelRecord r = NewRecord(14, 28 + 4 * vertices.size(), false);
+  const bool device = b.W(in::kOperation) != 0;
+  uint8_t a = uint8_t(b.B(in::kAction) << 6 | uint8_t(b.B(in::kInitialPhase) + 40));
+  if (device) a |= b.W(in::kDataType) != 0 ? 0x38 : 8;
+  const bool twoOn = b.W(in::kColorOn2) != 0;
+  const uint16_t words = b.W(in::kDeviceType) == 0 ? 1 : twoOn ? 3 : 2;
+  PanelRecord r = NewRecord(14, out::kPoints + out::kPointSize * vertices.size(), false);
   r.U8(pob_head::kFlagA, a);
-  r.U8(pob_head::kFlagB, b.W(72) == 0 ? 0x40 : 0);
+  r.U8(pob_head::kFlagB, b.W(in::kDeviceType) == 0 ? 0x40 : 0);
   SetArea(r, x, y, w, h);
-  r.U8(22, uint8_t((b.W(82) != 0 ? 48 : 32) + b.B(76)));
-  r.U8(23, b.B(78));
-  r.U8(24, b.B(80));
-  r.U8(25, b.B(82));
-  r.U8(26, b.B(44));
-  r.U8(27, uint8_t(vertices.size()));
+  r.U8(out::kColor, uint8_t((twoOn ? 48 : 32) + b.B(in::kColor)));
+  r.U8(out::kColorOff, b.B(in::kColorOff));
+  r.U8(out::kColorOn1, b.B(in::kColorOn1));
+  r.U8(out::kColorOn2, b.B(in::kColorOn2));
+  r.U8(out::kThickness, b.B(in::kThickness));
+  r.U8(out::kCount, uint8_t(vertices.size()));
   for (size_t k = 0; k < vertices.size(); ++k) {
     auto [vx, vy] = vertices[k];
     if (vertical) {
@@ -939,104 +1035,116 @@ void Po3Converter::ConvertPipePo3(std::span<const uint8_t> raw) {
       vx = rotationBase - vy;
       vy = t;
     }
-    r.U16(28 + 4 * k, uint16_t(vx));
-    r.U16(30 + 4 * k, uint16_t(vy));
+    r.U16(out::kPoints + out::kPointSize * k, uint16_t(vx));
+    r.U16(out::kPoints + out::kPointSize * k + out::kPointY, uint16_t(vy));
   }
   RegisterControl(e.name, 1, -1);
   const uint32_t at = e.Append(r);
   if (device) {
-    e.Device(1, words, 52, 0, at + 16);
+    e.Device(1, words, in::kDevice, 0, at + pob_head::kDeviceSlot);
     tallies[2] = std::max(tallies[2], words);
   }
-  AddMemoryCounterPac(15, uint32_t(4 * vertices.size() + 28));
+  AddMemoryCounterPac(15, uint32_t(out::kPointSize * vertices.size() + out::kPoints));
 }
 
 void Po3Converter::ConvertNumberLampPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_number_lamp;
+  namespace out = po3_number_lamp;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  const bool devices = b.W(40) == 1;
-  int32_t left = b.S(10), top = b.S(12), w = b.S(14) - left + 1, h = b.S(16) - top + 1;
-  const int32_t height = b.S(16) - b.S(12);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const bool devices = b.W(in::kOperation) == 1;
+  const int32_t bottom = b.S(pac_ctrl::kBottom);
+  int32_t left = b.S(pac_ctrl::kLeft), top = b.S(pac_ctrl::kTop), w = b.S(pac_ctrl::kRight) - left + 1,
+          h = bottom - top + 1;
+  const int32_t height = bottom - top;
   if (vertical) {
     const int32_t l0 = left;
-    left = rotationBase - b.S(16);
+    left = rotationBase - bottom;
     top = l0;
     std::swap(w, h);
   }
-  PanelRecord r = NewRecord(17, 32, false);
-  r.U8(pob_head::kFlagA, uint8_t((((b.B(38) + 15) << 4) & 0xFF) | (vertical ? 1 : 0) | (devices ? 8 : 0)));
+  PanelRecord r = NewRecord(17, out::kSize, false);
+  r.U8(pob_head::kFlagA,
+       uint8_t((((b.B(in::kCardinal) + 15) << 4) & 0xFF) | (vertical ? 1 : 0) | (devices ? 8 : 0)));
   SetArea(r, left, top, w, h);
-  r.U8(24, b.B(92) & 0xF);
-  r.U8(25, uint8_t((b.B(94) & 0xF) + (devices ? 16 : 0)));
+  r.U8(out::kColorOff, b.B(in::kColorOff) & 0xF);
+  r.U8(out::kColorOn, uint8_t((b.B(in::kColorOn) & 0xF) + (devices ? 16 : 0)));
   if (vertical) {
-    r.U8(26, uint8_t(height - b.B(48)));
-    r.U8(27, b.B(46));
+    r.U8(out::kMarginX, uint8_t(height - b.B(in::kMarginY)));
+    r.U8(out::kMarginY, b.B(in::kMarginX));
   } else {
-    r.U8(26, b.B(46));
-    r.U8(27, b.B(48));
+    r.U8(out::kMarginX, b.B(in::kMarginX));
+    r.U8(out::kMarginY, b.B(in::kMarginY));
   }
-  r.U8(28, b.B(34));
-  r.U8(29, b.B(36));
-  r.U8(31, SizeByte(b.B(30), b.W(32)));
-  r.U16(22, 0xFFFF);
+  r.U8(out::kLength, b.B(in::kLength));
+  r.U8(out::kInterval, b.B(in::kInterval));
+  r.U8(out::kScale, SizeByte(b.B(in::kScaleX), b.W(in::kScaleY)));
+  r.U16(out::kValueDeviceSlot, 0xFFFF);
   RegisterControl(e.name, 1, -1);
   const uint32_t at = e.Append(r);
   if (devices) {
-    e.Device(1, 1, 70, 0, at + 16);
-    e.Device(1, 1, 50, 0, at + 22);
+    e.Device(1, 1, in::kLampDevice, 0, at + pob_head::kDeviceSlot);
+    e.Device(1, 1, in::kValueDevice, 0, at + out::kValueDeviceSlot);
   }
-  AddMemoryCounterPac(2, 32);
+  AddMemoryCounterPac(2, out::kSize);
 }
 
 void Po3Converter::ConvertCharacterLampPo3(std::span<const uint8_t> raw) {
+  namespace in = pac_char_lamp;
+  namespace out = po3_char_lamp;
   Body b{raw};
-  Emit e{*this, b, b.T(0, 10)};
-  int32_t left = b.S(10), top = b.S(12), w = b.S(14) - left + 1, h = b.S(16) - top + 1;
-  const int32_t height = b.S(16) - b.S(12);
+  Emit e{*this, b, b.T(pac_ctrl::kName, pac_ctrl::kNameSize)};
+  const int32_t bottom = b.S(pac_ctrl::kBottom);
+  int32_t left = b.S(pac_ctrl::kLeft), top = b.S(pac_ctrl::kTop), w = b.S(pac_ctrl::kRight) - left + 1,
+          h = bottom - top + 1;
+  const int32_t height = bottom - top;
   if (vertical) {
     const int32_t l0 = left;
-    left = rotationBase - b.S(16);
+    left = rotationBase - bottom;
     top = l0;
     std::swap(w, h);
   }
-  const uint16_t mode = b.W(18);
+  const uint16_t mode = b.W(in::kFunction);
   auto counts = [&](size_t at) {
-    std::string t = b.T(at, 20);
+    std::string t = b.T(at, pac_ctrl::kDeviceSize);
     return !t.empty() && t.back() != '~';
   };
-  const bool textA = counts(124), textB = counts(104);
-  PanelRecord r = NewRecord(18, 72, false);
+  const bool textA = counts(in::kFlashDevice), textB = counts(in::kLightDevice);
+  PanelRecord r = NewRecord(18, out::kSize, false);
   r.U8(pob_head::kFlagA, vertical ? 9 : 8);
   SetArea(r, left, top, w, h);
-  r.U16(22, 0xFFFF);
-  r.U8(24, uint8_t((b.B(144) & 0xF) | (mode == 1 ? 16 : 0)));
+  r.U16(out::kFlashDeviceSlot, 0xFFFF);
+  r.U8(out::kColorOff, uint8_t((b.B(in::kColorOff) & 0xF) | (mode == 1 ? 16 : 0)));
   uint8_t modeBits = 0;
   if (mode == 1) modeBits = textA ? 48 : 16;
   if (mode == 3 || mode == 5) modeBits = 0x70;
   if (mode == 4) modeBits = 0xB0;
-  r.U8(25, uint8_t((b.B(146) & 0xF) | modeBits));
-  r.U16(26, 0xFFFF);
-  r.U16(28, 0xFFFF);
+  r.U8(out::kColorOn, uint8_t((b.B(in::kColorOn) & 0xF) | modeBits));
+  r.U16(out::kTextureOffSlot, 0xFFFF);
+  r.U16(out::kTextureOnSlot, 0xFFFF);
   if (vertical) {
-    r.U8(30, uint8_t(height - b.B(66)));
-    r.U8(31, b.B(64));
+    r.U8(out::kMarginX, uint8_t(height - b.B(in::kMarginY)));
+    r.U8(out::kMarginY, b.B(in::kMarginX));
   } else {
-    r.U8(30, b.B(64));
-    r.U8(31, b.B(66));
+    r.U8(out::kMarginX, b.B(in::kMarginX));
+    r.U8(out::kMarginY, b.B(in::kMarginY));
   }
-  r.U8(32, uint8_t(b.B(48) + b.B(52) * 16));
-  r.U8(33, uint8_t(b.B(50) + b.B(54) * 16));
-  r.U8(35, SizeByte(b.B(44), b.B(46)));
-  r.Text(36, b.T(68, 36), 36);
+  r.U8(out::kLengths, uint8_t(b.B(in::kLengthX) + b.B(in::kLengthY) * 16));
+  r.U8(out::kIntervals, uint8_t(b.B(in::kIntervalX) + b.B(in::kIntervalY) * 16));
+  r.U8(out::kScale, SizeByte(b.B(in::kScaleX), b.B(in::kScaleY)));
+  r.Text(out::kText, b.T(in::kText, in::kTextSize), out::kTextSize);
   RegisterControl(e.name, 1, -1);
   const uint32_t at = e.Append(r);
-  if (b.W(58) == 1) {
-    if ((mode != 0 && mode != 2) || textB) e.Device(1, 1, 104, 0, at + 16);
-    if (mode > 2 || textA) e.Device(1, 1, 124, 0, at + 22);
+  if (b.W(in::kOperation) == 1) {
+    if ((mode != 0 && mode != 2) || textB) e.Device(1, 1, in::kLightDevice, 0, at + pob_head::kDeviceSlot);
+    if (mode > 2 || textA) e.Device(1, 1, in::kFlashDevice, 0, at + out::kFlashDeviceSlot);
   }
-  if (!b.T(20, 10).empty()) AddNameReferencePac(b.T(20, 10), 0, 0, at + 26);
-  if (!b.T(30, 10).empty()) AddNameReferencePac(b.T(30, 10), 0, 0, at + 28);
-  AddMemoryCounterPac(3, 72);
+  const std::string off = b.T(in::kTextureOff, pac_ctrl::kTextureNameSize);
+  const std::string on = b.T(in::kTextureOn, pac_ctrl::kTextureNameSize);
+  if (!off.empty()) AddNameReferencePac(off, 0, 0, at + out::kTextureOffSlot);
+  if (!on.empty()) AddNameReferencePac(on, 0, 0, at + out::kTextureOnSlot);
+  AddMemoryCounterPac(3, out::kSize);
 }
+
 
 }  // namespace kiltrum::screens

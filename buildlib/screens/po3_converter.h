@@ -28,6 +28,239 @@ constexpr size_t kPo3HeaderSize = 56;
 constexpr size_t kPo3MemoryBlockSize = 88;
 constexpr uint32_t kPo3Absent = 0xFFFFFFFF;
 
+// The kinds' own fields of the first-generation panel records (.PO3), after the head. A colour
+// byte holds a colour in its low four bits and the attribute or a second colour in its high
+// four; a scale byte the height scale in its low four bits and the width scale in its high four
+// (8 for the smallest font). A slot is a 16-bit number filled by the download build from a name
+// reference, a code slot the 32-bit offset of an operation code.
+namespace po3_ream_head {  // written ahead of a control laid out as more than one instance
+inline constexpr size_t kInstances = 22;  // u16
+inline constexpr size_t kSize = 24;
+}  // namespace po3_ream_head
+
+// The switch, also each position of a selector switch; the head's device slot holds the
+// synchronisation device.
+namespace po3_switch {
+inline constexpr size_t kColorOff = 22;     // u8
+inline constexpr size_t kColorOn = 23;      // u8
+inline constexpr size_t kSecondImageSlot = 24;  // u16: the number of the second image
+inline constexpr size_t kFirstImageSlot = 26;   // u16: the number of the first image
+inline constexpr size_t kPioOutput = 28;    // u16
+inline constexpr size_t kDeviceSlot = 30;   // u16: the switch device
+inline constexpr size_t kValueOff = 32;     // u16
+inline constexpr size_t kValueOn = 34;      // u16
+inline constexpr size_t kSize = 36;
+}  // namespace po3_switch
+
+namespace po3_special_switch {  // the switch's fields up to 35, then its links
+inline constexpr size_t kLampSlot = 36;       // u16: the character lamp it works on
+inline constexpr size_t kFirstOfKey = 38;     // u16: the first control of its chain key
+inline constexpr size_t kNextOfKey = 40;      // u16: the next control of the same key
+inline constexpr size_t kKeyedDeviceSlot = 42;  // u16
+inline constexpr size_t kPlainSize = 38;
+inline constexpr size_t kKeyedSize = 44;
+}  // namespace po3_special_switch
+
+namespace po3_shift {
+inline constexpr size_t kWord = 22;        // u16
+inline constexpr size_t kDeviceSlot = 24;  // u16
+inline constexpr size_t kValue1 = 26;      // four u16 words
+inline constexpr size_t kValue2 = 28;
+inline constexpr size_t kValue3 = 30;
+inline constexpr size_t kValue4 = 32;
+inline constexpr size_t kSize = 34;
+}  // namespace po3_shift
+
+namespace po3_number {
+inline constexpr size_t kLength = 22;    // u8: figures
+inline constexpr size_t kInterval = 23;  // u8: dots between figures
+inline constexpr size_t kDisplay = 24;   // u8: display code
+inline constexpr size_t kDecimals = 25;  // u8
+inline constexpr size_t kCodeSlot = 26;  // u32
+inline constexpr size_t kColors = 30;    // u8: colour byte
+inline constexpr size_t kBackColor = 31;  // u8
+inline constexpr size_t kStyle = 32;     // u8: font, zero padding and the character colour
+inline constexpr size_t kScale = 33;     // u8
+inline constexpr size_t kSize = 34;
+}  // namespace po3_number
+
+namespace po3_character {
+inline constexpr size_t kLengthX = 22;  // u8 each: characters, gap, lines, line gap
+inline constexpr size_t kIntervalX = 23;
+inline constexpr size_t kLengthY = 24;
+inline constexpr size_t kIntervalY = 25;
+inline constexpr size_t kColors = 26;
+inline constexpr size_t kBackColor = 27;
+inline constexpr size_t kStyle = 28;  // format, stroke and the character colour
+inline constexpr size_t kScale = 29;
+inline constexpr size_t kWords = 30;         // u16: words per device
+inline constexpr size_t kHeadRegister = 32;  // u16
+inline constexpr size_t kSize = 34;
+}  // namespace po3_character
+
+namespace po3_clock {
+inline constexpr size_t kInterval = 23;  // u8
+inline constexpr size_t kColors = 24;
+inline constexpr size_t kBackColor = 25;
+inline constexpr size_t kStyle = 26;  // font and the character colour
+inline constexpr size_t kScale = 27;
+inline constexpr size_t kFormat = 28;  // char[32]
+inline constexpr size_t kFormatSize = 32;
+inline constexpr size_t kSize = 60;
+}  // namespace po3_clock
+
+namespace po3_figure {
+inline constexpr size_t kColors = 22;  // u8
+inline constexpr size_t kBackColor = 23;
+inline constexpr size_t kWords = 24;         // u16
+inline constexpr size_t kHeadRegister = 26;  // u16
+inline constexpr size_t kSize = 28;
+}  // namespace po3_figure
+
+// The limits of the graphs and the free, slider and meter: 32-bit values one after the other.
+inline constexpr size_t kPo3LimitSize = 4;
+
+namespace po3_plot {
+inline constexpr size_t kMaxPlots = 22;  // u16
+inline constexpr size_t kLimits = 24;    // four limits: x from, x to, y from, y to
+inline constexpr size_t kDoubleWord = 40;  // u16
+inline constexpr size_t kXCodeSlot = 42;
+inline constexpr size_t kYCodeSlot = 46;
+inline constexpr size_t kColors = 50;
+inline constexpr size_t kBackColor = 51;
+inline constexpr size_t kPointColor = 52;
+inline constexpr size_t kPointSize = 53;
+inline constexpr size_t kSize = 54;
+}  // namespace po3_plot
+
+namespace po3_bar {
+inline constexpr size_t kCount = 22;  // u16
+inline constexpr size_t kFrom = 24;
+inline constexpr size_t kTo = 28;
+inline constexpr size_t kLevels = 32;       // three values: base, line 1, line 2
+inline constexpr size_t kLineColors = 44;   // three bytes: style << 4 | colour
+inline constexpr size_t kWidth = 47;        // u8
+inline constexpr size_t kDoubleWord = 48;   // u16
+inline constexpr size_t kCodeSlot = 50;
+inline constexpr size_t kColors = 54;
+inline constexpr size_t kBackColor = 55;
+inline constexpr size_t kEntries = 56;  // per bar its colour byte and back colour
+inline constexpr size_t kEntrySize = 2;
+}  // namespace po3_bar
+
+namespace po3_break_line {
+inline constexpr size_t kPlots = 22;  // u16
+inline constexpr size_t kFrom = 24;
+inline constexpr size_t kTo = 28;
+inline constexpr size_t kLine1Level = 32;
+inline constexpr size_t kLine2Level = 36;
+inline constexpr size_t kLineColors = 40;  // two bytes: style << 4 | colour
+inline constexpr size_t kCount = 42;       // u8
+inline constexpr size_t kDoubleWord = 44;  // u16
+inline constexpr size_t kCodeSlot = 46;
+inline constexpr size_t kColors = 50;
+inline constexpr size_t kBackColor = 51;
+inline constexpr size_t kEntries = 52;  // one byte per line, padded to an even count
+}  // namespace po3_break_line
+
+namespace po3_band {
+inline constexpr size_t kCount = 22;    // u8
+inline constexpr size_t kEntries = 24;  // per zone its colour byte and back colour
+inline constexpr size_t kEntrySize = 2;
+}  // namespace po3_band
+
+namespace po3_circle {
+inline constexpr size_t kCentreX = 22;  // u16
+inline constexpr size_t kCentreY = 24;
+inline constexpr size_t kRadius = 26;
+inline constexpr size_t kStartAngle = 28;
+inline constexpr size_t kCount = 30;    // u8
+inline constexpr size_t kEntries = 32;  // per zone its colour byte and back colour
+inline constexpr size_t kEntrySize = 2;
+}  // namespace po3_circle
+
+namespace po3_free {
+inline constexpr size_t kFrom = 22;
+inline constexpr size_t kTo = 26;
+inline constexpr size_t kCodeSlot = 30;
+inline constexpr size_t kOutside = 34;  // colour byte and back colour
+inline constexpr size_t kZone = 36;     // colour byte and back colour
+inline constexpr size_t kSize = 38;
+}  // namespace po3_free
+
+namespace po3_slider {
+inline constexpr size_t kTrackStartX = 22;  // u16 each
+inline constexpr size_t kTrackStartY = 24;
+inline constexpr size_t kTrackEndX = 26;
+inline constexpr size_t kTrackEndY = 28;
+inline constexpr size_t kFrom = 30;
+inline constexpr size_t kTo = 34;
+inline constexpr size_t kCodeSlot = 38;
+inline constexpr size_t kPointerSlot = 42;  // u16: the knob's texture
+inline constexpr size_t kSize = 44;
+}  // namespace po3_slider
+
+namespace po3_meter {
+inline constexpr size_t kCentreX = 22;  // u16 each
+inline constexpr size_t kCentreY = 24;
+inline constexpr size_t kOuterRadius = 26;
+inline constexpr size_t kInnerRadius = 28;
+inline constexpr size_t kStartAngle = 30;
+inline constexpr size_t kEndAngle = 32;
+inline constexpr size_t kFrom = 34;
+inline constexpr size_t kTo = 38;
+inline constexpr size_t kCodeSlot = 42;
+inline constexpr size_t kNeedleColor = 46;  // u8
+inline constexpr size_t kNeedle = 47;       // u8
+inline constexpr size_t kSize = 48;
+}  // namespace po3_meter
+
+namespace po3_lamp {
+inline constexpr size_t kColorOff = 22;  // u8: the off colour and the shape above it
+inline constexpr size_t kColorOn = 23;   // u8
+inline constexpr size_t kSize = 24;
+}  // namespace po3_lamp
+
+namespace po3_pipe {
+inline constexpr size_t kColor = 22;  // u8: the pipe's colour and its colour mode
+inline constexpr size_t kColorOff = 23;
+inline constexpr size_t kColorOn1 = 24;
+inline constexpr size_t kColorOn2 = 25;
+inline constexpr size_t kThickness = 26;
+inline constexpr size_t kCount = 27;   // u8: points
+inline constexpr size_t kPoints = 28;  // per point x and y, u16 each
+inline constexpr size_t kPointSize = 4;
+inline constexpr size_t kPointY = 2;
+}  // namespace po3_pipe
+
+namespace po3_number_lamp {  // the lamp device's slot is the head's
+inline constexpr size_t kValueDeviceSlot = 22;  // u16
+inline constexpr size_t kColorOff = 24;  // u8
+inline constexpr size_t kColorOn = 25;   // u8, 16 added with devices
+inline constexpr size_t kMarginX = 26;   // u8
+inline constexpr size_t kMarginY = 27;
+inline constexpr size_t kLength = 28;
+inline constexpr size_t kInterval = 29;
+inline constexpr size_t kScale = 31;
+inline constexpr size_t kSize = 32;
+}  // namespace po3_number_lamp
+
+namespace po3_char_lamp {  // the light device's slot is the head's
+inline constexpr size_t kFlashDeviceSlot = 22;  // u16
+inline constexpr size_t kColorOff = 24;  // u8 and mode bits
+inline constexpr size_t kColorOn = 25;
+inline constexpr size_t kTextureOffSlot = 26;  // u16
+inline constexpr size_t kTextureOnSlot = 28;
+inline constexpr size_t kMarginX = 30;  // u8
+inline constexpr size_t kMarginY = 31;
+inline constexpr size_t kLengths = 32;    // characters + lines << 4
+inline constexpr size_t kIntervals = 33;  // gaps, likewise
+inline constexpr size_t kScale = 35;
+inline constexpr size_t kText = 36;  // char[36]
+inline constexpr size_t kTextSize = 36;
+inline constexpr size_t kSize = 72;
+}  // namespace po3_char_lamp
+
 // Header flags. Bit 3 marks a file written by this converter; the up-to-date test keeps only
 // files that carry it.
 enum : uint16_t {

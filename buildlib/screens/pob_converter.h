@@ -87,6 +87,76 @@ inline constexpr size_t kLast = 29;  // u16: 0xFFFF
 inline constexpr size_t kSize = 31;
 }  // namespace pob_name_ref
 
+// The figure records: the drawings of screens, parts and textures. A shape starts with the
+// marker 1, its kind and four colour and attribute bytes; its points follow.
+namespace pob_shape {
+inline constexpr size_t kMarker = 0;  // u8: always 1
+inline constexpr size_t kKind = 1;    // u8
+inline constexpr size_t kShapeFlags = 2;   // u8, per kind: line style and ends, fan, corner radius
+inline constexpr size_t kArrowLength = 3;  // u8: the straight line's
+inline constexpr size_t kFill = 4;         // u8: fill colour
+inline constexpr size_t kBack = 5;         // u8: back colour
+inline constexpr size_t kPen = 6;          // u8: pen colour
+inline constexpr size_t kAttributes = 7;   // u8: pen style, width and tile
+inline constexpr size_t kFirstPoint = 8;   // the first point or the box (x, y as u16 each)
+inline constexpr size_t kSecondPoint = 12;
+inline constexpr size_t kPointSize = 4;
+inline constexpr size_t kPointY = 2;
+inline constexpr size_t kRadiusX = 12;  // u16: ellipses and arcs after their centre
+inline constexpr size_t kRadiusY = 14;
+inline constexpr size_t kArcStart = 16;
+inline constexpr size_t kArcEnd = 20;
+inline constexpr size_t kParallelogramLast = 20;  // the fourth corner
+// Line and spline: the line style byte, the arrow length, the count and the points.
+inline constexpr size_t kLineStyle = 8;
+inline constexpr size_t kLineArrowLength = 9;
+inline constexpr size_t kLineCount = 10;  // u16
+inline constexpr size_t kLinePoints = 12;
+}  // namespace pob_shape
+
+// A text figure: the marker, its kind and the anchor, then colours, size, direction and text.
+namespace pob_text_shape {
+inline constexpr size_t kX = 2;  // u16
+inline constexpr size_t kY = 4;
+inline constexpr size_t kColor = 6;  // u8
+inline constexpr size_t kBackColor = 7;
+inline constexpr size_t kScaleX = 8;
+inline constexpr size_t kScaleY = 9;
+inline constexpr size_t kDirection = 10;
+inline constexpr size_t kLength = 11;
+inline constexpr size_t kChars = 12;
+}  // namespace pob_text_shape
+
+namespace pob_bitmap_shape {
+inline constexpr size_t kX = 2;  // u16
+inline constexpr size_t kY = 4;
+inline constexpr size_t kMode = 6;    // u8: colour mode, transparency and calculation
+inline constexpr size_t kNumber = 8;  // u32: the bitmap's number, or 0xFFFFFFFF until linked
+inline constexpr size_t kSize = 12;
+}  // namespace pob_bitmap_shape
+
+namespace pob_texture_shape {
+inline constexpr size_t kColumns = 2;  // u16
+inline constexpr size_t kRows = 4;
+inline constexpr size_t kGapX = 6;
+inline constexpr size_t kGapY = 8;
+inline constexpr size_t kMode = 10;  // u8: rotation and trace
+inline constexpr size_t kBox = 12;   // left, top, right, bottom as u16
+inline constexpr size_t kNumberSlot = 20;  // u16: the texture's number, filled when linked
+inline constexpr size_t kSize = 24;
+}  // namespace pob_texture_shape
+
+// An entry of the bitmap reference list, and of the name table of the bitmaps a texture numbers.
+namespace pob_bitmap_ref {
+inline constexpr size_t kName = 0;  // char[10]
+inline constexpr size_t kNameSize = 10;
+inline constexpr size_t kPosition = 10;  // u32
+inline constexpr size_t kSize = 14;
+inline constexpr size_t kEntryNumber = 0;  // u16
+inline constexpr size_t kEntryName = 2;    // char[10]
+inline constexpr size_t kEntrySize = 12;
+}  // namespace pob_bitmap_ref
+
 // The indicators' records.
 namespace pob_number {
 inline constexpr size_t kDigits = 24;

@@ -2,12 +2,15 @@
 // records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pac_format.h"
 #include "buildlib/screens/pac_writer.h"
 #include "buildlib/screens/tests/po3_test_support.h"
+#include "model/control_kinds.h"
+#include "model/record_fields.h"
 #include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
@@ -439,6 +442,188 @@ TEST_F(PacFixture, ControlFieldMapBoundaries) {
     const std::string hex = Block(kPacControls, {c.rec}, nullptr, c.originX, c.originY);
     ASSERT_EQ(rc, 0) << c.what;
     EXPECT_EQ(hex.substr(8 + 2 * c.at, std::strlen(c.hex)), c.hex) << c.what;
+  }
+}
+
+// Each named field of a control's PAC record holds the screen file's field of the same meaning:
+// the second stage and the restore read the PAC by these names. Every screen file field gets a
+// value of its own, so a name pointing at the wrong place reads another field's value.
+TEST_F(PacFixture, NamedPacFieldsCarryTheNamedScreenFileFields) {
+  using F = std::pair<size_t, size_t>;  // screen file field, PAC field
+  namespace blk = ctrl_block;
+  struct Case {
+    uint16_t type;
+    size_t size;
+    std::vector<F> words;  // copied as they stand
+    size_t operation, device;  // the operation block and the PAC's device text; 0 for none
+  } cases[] = {
+      {kCtrlSwitch, switch_rec::kSize,
+       {{switch_rec::kKind, pac_switch::kKind}, {switch_rec::kBackgroundMode, pac_switch::kBackgroundMode},
+        {switch_rec::kReverseWhenOn, pac_switch::kReverseWhenOn}, {switch_rec::kBuzzWhenOn, pac_switch::kBuzzWhenOn},
+        {switch_rec::kInitialPhase, pac_switch::kInitialPhase}, {switch_rec::kStatus, pac_switch::kStatus},
+        {switch_rec::kOperation, pac_switch::kOperation}, {switch_rec::kImage, pac_switch::kImage},
+        {switch_rec::kValueOn, pac_switch::kValueOn}, {switch_rec::kValueOff, pac_switch::kValueOff},
+        {switch_rec::kPioOutput, pac_switch::kPioOutput}, {switch_rec::kColorOn, pac_switch::kColorOn},
+        {switch_rec::kColorOff, pac_switch::kColorOff}},
+       switch_rec::kOperation, pac_switch::kDevice},
+      {kCtrlSelector, selector_rec::kSize,
+       {{selector_rec::kReam + blk::kReamX, pac_selector::kColumns},
+        {selector_rec::kReam + blk::kReamY, pac_selector::kRows},
+        {selector_rec::kTextureOn, pac_selector::kTextureOn}, {selector_rec::kTextureOff, pac_selector::kTextureOff},
+        {selector_rec::kBackgroundMode, pac_selector::kBackgroundMode},
+        {selector_rec::kReverseWhenOn, pac_selector::kReverseWhenOn},
+        {selector_rec::kBuzzWhenOn, pac_selector::kBuzzWhenOn}, {selector_rec::kStatus, pac_selector::kStatus},
+        {selector_rec::kOperation, pac_selector::kOperation}, {selector_rec::kImage, pac_selector::kImage},
+        {selector_rec::kDeviceType, pac_selector::kDeviceType}, {selector_rec::kColorOn, pac_selector::kColorOn},
+        {selector_rec::kColorOff, pac_selector::kColorOff}},
+       selector_rec::kOperation, pac_selector::kDevice},
+      {kCtrlSpecialSwitch, special_switch_rec::kSize,
+       {{special_switch_rec::kKind, pac_special_switch::kKind}, {special_switch_rec::kZone, pac_special_switch::kZone},
+        {special_switch_rec::kBuzzWhenOn, pac_special_switch::kBuzzWhenOn},
+        {special_switch_rec::kOperation, pac_special_switch::kOperation},
+        {special_switch_rec::kCharacterLamp, pac_special_switch::kCharacterLamp}},
+       special_switch_rec::kOperation, pac_special_switch::kDevice},
+      {kCtrlNumber, number_rec::kSize,
+       {{number_rec::kBase, pac_number::kBaseX}, {number_rec::kBase + blk::kPointY, pac_number::kBaseY},
+        {number_rec::kReam + blk::kReamX, pac_number::kReam + pac_ream::kColumns},
+        {number_rec::kReam + blk::kIntervalX, pac_number::kReam + pac_ream::kGapX},
+        {number_rec::kReam + blk::kReamY, pac_number::kReam + pac_ream::kRows},
+        {number_rec::kReam + blk::kIntervalY, pac_number::kReam + pac_ream::kGapY},
+        {number_rec::kAction, pac_number::kAction}, {number_rec::kRotation, pac_number::kRotation},
+        {number_rec::kDecimalPoint, pac_number::kDecimalPoint}, {number_rec::kDecimals, pac_number::kDecimals},
+        {number_rec::kFont, pac_number::kFont}, {number_rec::kZeroPadding, pac_number::kZeroPadding},
+        {number_rec::kScaleX, pac_number::kScaleX}, {number_rec::kScaleY, pac_number::kScaleY},
+        {number_rec::kLength, pac_number::kLength}, {number_rec::kInterval, pac_number::kInterval},
+        {number_rec::kCardinal, pac_number::kCardinal}, {number_rec::kOperation, pac_number::kOperation},
+        {number_rec::kImage, pac_number::kImage}, {number_rec::kDeviceType, pac_number::kDeviceType},
+        {number_rec::kEndian, pac_number::kEndian}, {number_rec::kFilter, pac_number::kFilter}},
+       number_rec::kOperation, pac_number::kDevice},
+      {kCtrlCharacter, character_rec::kSize,
+       {{character_rec::kAction, pac_character::kAction}, {character_rec::kRotation, pac_character::kRotation},
+        {character_rec::kScaleX, pac_character::kScaleX}, {character_rec::kScaleY, pac_character::kScaleY},
+        {character_rec::kLengthX, pac_character::kLengthX}, {character_rec::kLengthY, pac_character::kLengthY},
+        {character_rec::kIntervalX, pac_character::kIntervalX},
+        {character_rec::kIntervalY, pac_character::kIntervalY}, {character_rec::kStroke, pac_character::kStroke},
+        {character_rec::kFormat, pac_character::kFormat}, {character_rec::kOperation, pac_character::kOperation},
+        {character_rec::kContinuous, pac_character::kContinuous},
+        {character_rec::kHeadRegister, pac_character::kHeadRegister}},
+       character_rec::kOperation, pac_character::kDevice},
+      {kCtrlClock, clock_rec::kSize,
+       {{clock_rec::kBase, pac_clock::kBaseX}, {clock_rec::kAction, pac_clock::kAction},
+        {clock_rec::kRotation, pac_clock::kRotation}, {clock_rec::kFont, pac_clock::kFont},
+        {clock_rec::kScaleX, pac_clock::kScaleX}, {clock_rec::kScaleY, pac_clock::kScaleY},
+        {clock_rec::kInterval, pac_clock::kInterval}},
+       0, 0},
+      {kCtrlFigure, figure_rec::kSize,
+       {{figure_rec::kReam + blk::kReamY, pac_figure::kReam + pac_ream::kRows},
+        {figure_rec::kAction, pac_figure::kAction}, {figure_rec::kRotation, pac_figure::kRotation},
+        {figure_rec::kTrace, pac_figure::kTrace}, {figure_rec::kOperation, pac_figure::kOperation},
+        {figure_rec::kImage, pac_figure::kImage}, {figure_rec::kContinuous, pac_figure::kContinuous},
+        {figure_rec::kHeadRegister, pac_figure::kHeadRegister}},
+       figure_rec::kOperation, pac_figure::kDevice},
+      {kCtrlPlot, plot_rec::kSize,
+       {{graph_rec::kAction, pac_graph::kAction}, {graph_rec::kRotation, pac_graph::kRotation},
+        {graph_rec::kCalculate, pac_graph::kCalculate}, {plot_rec::kPointSize, pac_plot::kPointSize},
+        {plot_rec::kMaxPlots, pac_plot::kMaxPlots}, {plot_rec::kXFrom, pac_plot::kXFrom},
+        {plot_rec::kOperation, pac_plot::kOperation}, {plot_rec::kSampleTime, pac_plot::kDoubleWord},
+        {plot_rec::kXFilter, pac_plot::kXFilter}, {plot_rec::kYFilter, pac_plot::kYFilter}},
+       plot_rec::kOperation, pac_plot::kDevice},
+      {kCtrlBar, bar_rec::kSize,
+       {{bar_rec::kWidth, pac_bar::kWidth}, {bar_rec::kFrom, pac_bar::kFrom}, {bar_rec::kTo, pac_bar::kTo},
+        {bar_rec::kBaseLevel, pac_bar::kBaseLevel}, {bar_rec::kOperation, pac_bar::kOperation},
+        {bar_rec::kSampleTime, pac_bar::kDoubleWord}, {bar_rec::kFilter, pac_bar::kFilter}},
+       bar_rec::kOperation, pac_bar::kDevice},
+      {kCtrlBreakLine, break_line_rec::kSize,
+       {{break_line_rec::kPlots, pac_break_line::kPlots}, {break_line_rec::kFrom, pac_break_line::kFrom},
+        {break_line_rec::kOperation, pac_break_line::kOperation},
+        {break_line_rec::kSampleTime, pac_break_line::kDoubleWord},
+        {break_line_rec::kDrift, pac_break_line::kDrift}, {break_line_rec::kFilter, pac_break_line::kFilter}},
+       break_line_rec::kOperation, pac_break_line::kDevice},
+      {kCtrlBand, band_rec::kSize, {{band_rec::kOperation, pac_band::kOperation}}, band_rec::kOperation,
+       pac_band::kDevice},
+      {kCtrlCircle, circle_rec::kSize,
+       {{circle_rec::kAction, pac_circle::kAction}, {circle_rec::kCalculate, pac_circle::kCalculate},
+        {circle_rec::kStartAngle, pac_circle::kStartAngle}, {circle_rec::kOperation, pac_circle::kOperation}},
+       circle_rec::kOperation, pac_circle::kDevice},
+      {kCtrlFree, free_rec::kSize,
+       {{free_rec::kFrom, pac_free::kFrom}, {free_rec::kTo, pac_free::kTo}, {free_rec::kImage, pac_free::kImage},
+        {free_rec::kOperation, pac_free::kOperation}, {free_rec::kFilter, pac_free::kFilter}},
+       free_rec::kOperation, pac_free::kDevice},
+      {kCtrlSlider, slider_rec::kSize,
+       {{slider_rec::kPointer, pac_slider::kPointer}, {slider_rec::kFrom, pac_slider::kFrom},
+        {slider_rec::kTo, pac_slider::kTo}, {slider_rec::kImage, pac_slider::kImage},
+        {slider_rec::kOperation, pac_slider::kOperation}, {slider_rec::kFilter, pac_slider::kFilter}},
+       slider_rec::kOperation, pac_slider::kDevice},
+      {kCtrlMeter, meter_rec::kSize,
+       {{meter_rec::kAction, pac_meter::kAction}, {meter_rec::kCalculate, pac_meter::kCalculate},
+        {meter_rec::kFrom, pac_meter::kFrom}, {meter_rec::kTo, pac_meter::kTo}, {meter_rec::kNeedle, pac_meter::kNeedle},
+        {meter_rec::kImage, pac_meter::kImage}, {meter_rec::kOperation, pac_meter::kOperation},
+        {meter_rec::kFilter, pac_meter::kFilter}},
+       meter_rec::kOperation, pac_meter::kDevice},
+      {kCtrlLamp, lamp_rec::kSize,
+       {{lamp_rec::kReam + blk::kReamX, pac_lamp::kReam + pac_ream::kColumns},
+        {lamp_rec::kAction, pac_lamp::kAction}, {lamp_rec::kShape, pac_lamp::kShape},
+        {lamp_rec::kInitialPhase, pac_lamp::kInitialPhase}, {lamp_rec::kOperation, pac_lamp::kOperation},
+        {lamp_rec::kImage, pac_lamp::kImage}, {lamp_rec::kColorOn, pac_lamp::kColorOn},
+        {lamp_rec::kColorOff, pac_lamp::kColorOff}},
+       lamp_rec::kOperation, pac_lamp::kDevice},
+      {kCtrlPipe, pipe_rec::kSize,
+       {{pipe_rec::kPoints, pac_pipe::kPoints}, {pipe_rec::kPoints + blk::kPointEntrySize, pac_pipe::kPoints +
+                                                                                         pac_pipe::kPointSize},
+        {pipe_rec::kAction, pac_pipe::kAction}, {pipe_rec::kThickness, pac_pipe::kThickness},
+        {pipe_rec::kInitialPhase, pac_pipe::kInitialPhase}, {pipe_rec::kOperation, pac_pipe::kOperation},
+        {pipe_rec::kImage, pac_pipe::kImage}, {pipe_rec::kDeviceType, pac_pipe::kDeviceType},
+        {pipe_rec::kColor, pac_pipe::kColor}, {pipe_rec::kColorOff, pac_pipe::kColorOff},
+        {pipe_rec::kColorOn1, pac_pipe::kColorOn1}, {pipe_rec::kColorOn2, pac_pipe::kColorOn2}},
+       pipe_rec::kOperation, pac_pipe::kDevice},
+      {kCtrlNumberLamp, number_lamp_rec::kSize,
+       {{number_lamp_rec::kAction, pac_number_lamp::kAction}, {number_lamp_rec::kRotation, pac_number_lamp::kRotation},
+        {number_lamp_rec::kFont, pac_number_lamp::kFont}, {number_lamp_rec::kZeroPadding, pac_number_lamp::kZeroPadding},
+        {number_lamp_rec::kScaleX, pac_number_lamp::kScaleX}, {number_lamp_rec::kScaleY, pac_number_lamp::kScaleY},
+        {number_lamp_rec::kLength, pac_number_lamp::kLength}, {number_lamp_rec::kInterval, pac_number_lamp::kInterval},
+        {number_lamp_rec::kCardinal, pac_number_lamp::kCardinal},
+        {number_lamp_rec::kOperation, pac_number_lamp::kOperation},
+        {number_lamp_rec::kNumberImage, pac_number_lamp::kNumberImage},
+        {number_lamp_rec::kLampImage, pac_number_lamp::kLampImage},
+        {number_lamp_rec::kMarginX, pac_number_lamp::kMarginX}, {number_lamp_rec::kMarginY, pac_number_lamp::kMarginY},
+        {number_lamp_rec::kColorOff, pac_number_lamp::kColorOff}, {number_lamp_rec::kColorOn, pac_number_lamp::kColorOn},
+        {number_lamp_rec::kFurtherColors, pac_number_lamp::kFurtherColors}},
+       number_lamp_rec::kValueDevice - blk::kStation, pac_number_lamp::kValueDevice},
+      {kCtrlCharLamp, char_lamp_rec::kSize,
+       {{char_lamp_rec::kFunction, pac_char_lamp::kFunction}, {char_lamp_rec::kTextureOn, pac_char_lamp::kTextureOn},
+        {char_lamp_rec::kTextureOff, pac_char_lamp::kTextureOff}, {char_lamp_rec::kAction, pac_char_lamp::kAction},
+        {char_lamp_rec::kRotation, pac_char_lamp::kRotation}, {char_lamp_rec::kScaleX, pac_char_lamp::kScaleX},
+        {char_lamp_rec::kScaleY, pac_char_lamp::kScaleY}, {char_lamp_rec::kLengthX, pac_char_lamp::kLengthX},
+        {char_lamp_rec::kLengthY, pac_char_lamp::kLengthY}, {char_lamp_rec::kIntervalX, pac_char_lamp::kIntervalX},
+        {char_lamp_rec::kIntervalY, pac_char_lamp::kIntervalY}, {char_lamp_rec::kFormat, pac_char_lamp::kFormat},
+        {char_lamp_rec::kColorOff, pac_char_lamp::kColorOff}, {char_lamp_rec::kColorOn, pac_char_lamp::kColorOn},
+        {char_lamp_rec::kFurtherColors, pac_char_lamp::kFurtherColors},
+        {char_lamp_rec::kMarginX, pac_char_lamp::kMarginX}, {char_lamp_rec::kMarginY, pac_char_lamp::kMarginY},
+        {char_lamp_rec::kFigureImage, pac_char_lamp::kFigureImage},
+        {char_lamp_rec::kLampImage, pac_char_lamp::kLampImage}, {char_lamp_rec::kText, pac_char_lamp::kText},
+        {char_lamp_rec::kOperation, pac_char_lamp::kOperation}},
+       char_lamp_rec::kLightDevice - blk::kStation, pac_char_lamp::kLightDevice},
+  };
+  for (const Case& c : cases) {
+    RecordBytes rec = Raw(c.type, c.size);
+    // Values 0x0102, 0x0203, ... that no colour folding or minus-one rule changes.
+    for (size_t k = 0; k < c.words.size(); ++k)
+      plat::StoreU16(rec.data() + c.words[k].first, uint16_t(0x0102 + 0x0101 * k), plat::Endian::Little);
+    if (c.device != 0) {
+      PutText(rec, c.operation + blk::kStation, "01");
+      PutText(rec, c.operation + blk::kDevice, "D100");
+    }
+    const std::string hex = Block(kPacControls, {rec});
+    ASSERT_EQ(rc, 0) << c.type;
+    const std::string body = hex.substr(8);  // behind the block's count and the record's code
+    for (size_t k = 0; k < c.words.size(); ++k) {
+      char want[5];
+      std::snprintf(want, sizeof want, "%02X%02X", unsigned(2 + k), unsigned(1 + k));
+      EXPECT_EQ(body.substr(2 * c.words[k].second, 4), want) << c.type << " field " << c.words[k].first;
+    }
+    if (c.device != 0) {
+      EXPECT_EQ(body.substr(2 * c.device, 16), "30317E4431303000") << c.type;
+    }
   }
 }
 
