@@ -319,7 +319,13 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     const Size screen = impl.ui->ScreenClientArea();
     const int w = at.Width(), h = at.Height();
     if (at.left == (screen.cx - w) / 2 && at.top == (screen.cy - h) / 2) {
-      const wxRect o = parent->GetScreenRect();
+      // Over the owner's client area: the X server always knows where that is, while the
+      // owner's outer rectangle depends on whether the toolkit has learnt the window manager's
+      // border sizes yet, which put the same dialog about a caption's height lower from its
+      // second opening on.
+      const wxPoint origin = parent->ClientToScreen(wxPoint(0, 0));
+      const wxSize inside = parent->GetClientSize();
+      const wxRect o(origin, inside);
       const int x = std::clamp(o.x + (o.width - w) / 2, 0, std::max(screen.cx - w, 0));
       const int y = std::clamp(o.y + (o.height - h) / 2, 0, std::max(screen.cy - h, 0));
       d.MoveWindow(Rect{x, y, x + w, y + h});

@@ -85,6 +85,9 @@ TEST_F(FrameCommands, ScreenCommandsFollowTheDocumentKind) {
   EXPECT_FALSE(Enabled(cmd::ExpandPartBackground)) << "a screen has no part background";
   EXPECT_FALSE(Enabled(cmd::AddPartsToLibrary)) << "no part selected";
   EXPECT_TRUE(Enabled(cmd::EditOperationParams)) << "a screen has operation parameters";
+  // The screen's save asks for a name in a dialog first.
+  ASSERT_TRUE(MenuEntry(cmd::Save));
+  EXPECT_EQ(MenuEntry(cmd::Save)->text, "Save(&S)...\tCtrl+S");
 }
 
 // The menu bar's Edit menu offers the arrangement commands of the view's context menu, each

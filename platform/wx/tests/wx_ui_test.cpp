@@ -1412,5 +1412,55 @@ TEST_F(Gui, DialogUnitsFollowTheSystemFont) {
   EXPECT_GT(s.cy, 8);
 }
 
+// A dialog without an owner is centred over the main window's client area, at the same place
+// each time it opens: the toolkit learns the window manager's borders only as the first dialog
+// shows, which used to move the main window's outer rectangle, and every later dialog with it,
+// about a caption's height down.
+TEST_F(Gui, DialogWithoutOwnerOpensAtTheSamePlaceEachTime) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  class Measured : public Dialog {
+   public:
+    Measured() : Dialog(Res().dialogs.at(2)) {}
+    int x = -1, y = -1;
+    bool OnInitDialog() override {
+      Dialog::OnInitDialog();
+      SetTimer(1, 600);
+      return true;
+    }
+    void OnTimer(uint32_t id) override {
+      KillTimer(id);
+      int w = 0, h = 0;
+      xtest::FindByTitlePrefix("Paste test", x, y, w, h);
+      EndDialog(kIdOk);
+    }
+  };
+  static const ResourceSet set = ParseResources(R"RES(
+menu 1
+  popup "Screen(&S)"
+    item 32806 "Open(&O)..."
+  end
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  frame.SetMenu(set.menus.at(1));
+  ASSERT_TRUE(frame.Create("Centring owner", Rect{40, 40, 900, 700}));
+  PumpWxEvents(50);
+  std::vector<std::pair<int, int>> places;
+  for (int i = 0; i < 2; ++i) {
+    Measured d;
+    EXPECT_EQ(d.DoModal(), kIdOk);
+    places.emplace_back(d.x, d.y);
+    PumpWxEvents(20);
+  }
+  ASSERT_GE(places[0].first, 0);
+  EXPECT_NEAR(places[1].first, places[0].first, 2);
+  EXPECT_NEAR(places[1].second, places[0].second, 2);
+  frame.DestroyWindow();
+  PumpWxEvents(50);
+}
+
 }  // namespace
 }  // namespace plat
