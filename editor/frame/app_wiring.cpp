@@ -275,6 +275,8 @@ AppWiring::~AppWiring() {
   TextNumberLimit() = [] { return 0; };
   GetOtherSheetServices() = OtherSheetServices{};
   GetArrangeServices() = ArrangeServices{};
+  GetToolCommandServices() = ToolCommandServices{};
+  FillArrangeEnvironment(nullptr);
 }
 
 CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_.frame()); }

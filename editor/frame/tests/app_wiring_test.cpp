@@ -14,6 +14,7 @@
 #include "editor/res/control_ids.h"
 #include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
+#include "editor/view/tool_commands.h"
 #include "editor/view/view_environment.h"
 
 namespace {
@@ -257,6 +258,8 @@ TEST_F(AppWiringTest, EnvironmentsFollowTheOpenedProjectAndAreClearedAfter) {
   EXPECT_EQ(GetTextEnvironment().project, nullptr);
   EXPECT_EQ(GetDocEnvironment().project, nullptr);
   EXPECT_FALSE(AttrEnv().isPanelCode200to399);
+  // The views' tool commands ask nothing of the wiring that has gone.
+  EXPECT_FALSE(GetToolCommandServices().isPanelCode200to399);
 }
 
 // The library commands of the menu bar: new and open part and texture.
