@@ -275,6 +275,8 @@ AppWiring::~AppWiring() {
   TextNumberLimit() = [] { return 0; };
   GetOtherSheetServices() = OtherSheetServices{};
   GetArrangeServices() = ArrangeServices{};
+  GetToolCommandServices() = ToolCommandServices{};
+  FillArrangeEnvironment(nullptr);
 }
 
 CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_.frame()); }
@@ -410,13 +412,9 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   env.halftoneColor = [app] { return app->project.htColor; };
   CQxWnd::maximizeFirstFrame = s.ChildWnd != 0;
   // The drawing tools' attribute panel, with the panel's colours.
-  env.showDrawingAttributePanel = [this](uint16_t type) {
-    if (!attrPanel_) return;
-    const PanelPalette& palette = app_.GetPanelPalette();
-    // A monochrome panel offers three colours (its two and the black distinct from colour 0).
-    const int bits = app_.currentPanel.colorBits;
-    const int count = bits == 1 ? 3 : bits >= 8 ? 256 : 1 << std::max(bits, 1);
-    attrPanel_->ShowPanel(type, palette.data(), count);
+  // The panel shows the colours of the view whose tool it serves: a screen's own palette.
+  env.showDrawingAttributePanel = [this](uint16_t type, const ColorRef* palette, int colors) {
+    if (attrPanel_) attrPanel_->ShowPanel(type, palette, colors);
   };
   env.closeDrawingAttributePanel = [this] { CloseAttributePanel(); };
   // The view's context menu: its entries as the menu bar's route enables them, and the chosen

@@ -43,9 +43,9 @@ bool ViewCommandAdapter::AttributePanelOpen() const {
   return env.drawingAttributePanelOpen && env.drawingAttributePanelOpen();
 }
 
-void ViewCommandAdapter::ShowAttributePanel(uint16_t type, const ColorRef*, int) {
-  // The frame's panel takes the panel's palette and colour count itself.
-  if (const ViewEnvironment& env = GetViewEnvironment(); env.showDrawingAttributePanel) env.showDrawingAttributePanel(type);
+void ViewCommandAdapter::ShowAttributePanel(uint16_t type, const ColorRef* palette, int colors) {
+  if (const ViewEnvironment& env = GetViewEnvironment(); env.showDrawingAttributePanel)
+    env.showDrawingAttributePanel(type, palette, colors);
 }
 
 void ViewCommandAdapter::CloseAttributePanel() {

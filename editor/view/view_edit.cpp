@@ -260,7 +260,7 @@ EditStateId CQxView::SetEditState(EditStateId state) {
     return old;
   }
   if (const uint16_t type = StateToDrawingType(editState_); type != 0 && env.showDrawingAttributePanel)
-    env.showDrawingAttributePanel(type);
+    env.showDrawingAttributePanel(type, displayInfo_.palette.data(), ColorCountOfDepth(displayInfo_.colorBits));
   return old;
 }
 
@@ -720,7 +720,7 @@ void CQxView::OnSetFocus() {
   // stays closed.
   const bool panelOpen = env.drawingAttributePanelOpen && env.drawingAttributePanelOpen();
   if (const uint16_t type = StateToDrawingType(editState_); type != 0 && panelOpen && env.showDrawingAttributePanel)
-    env.showDrawingAttributePanel(type);
+    env.showDrawingAttributePanel(type, displayInfo_.palette.data(), ColorCountOfDepth(displayInfo_.colorBits));
   // The keys may have changed while another window had the focus.
   shiftLatch_ = plat::CurrentUi().KeyHeld(plat::vk::kShift) ? 1 : 0;
   ctrlLatch_ = plat::CurrentUi().KeyHeld(plat::vk::kControl) ? 1 : 0;

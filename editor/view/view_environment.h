@@ -76,7 +76,9 @@ struct ViewEnvironment {
   std::function<void(const std::string&)> setPositionText;
   std::function<void(const std::string&)> showStatusMessage;
   // The main frame's drawing attribute panel: shown for a drawing type, closed.
-  std::function<void(uint16_t type)> showDrawingAttributePanel;
+  // The panel of a drawing type, in the colours of the view that asks (its screen's own palette
+  // and colour count).
+  std::function<void(uint16_t type, const plat::ColorRef* palette, int colors)> showDrawingAttributePanel;
   std::function<void()> closeDrawingAttributePanel;
   // The view's context menu at a desktop point; its commands come back through the frame.
   std::function<void(CQxView& view, plat::Point screen)> showDrawMenu;

@@ -754,6 +754,12 @@ std::string WxUi::NativeText(const Window& w, CtrlId id) const {
 
 void* WxUi::NativeControl(const Window& w, CtrlId id) const { return FindNative(*impl_, w, id); }
 
+bool WxUi::DropDownShown(const Window& w, CtrlId id) const {
+  wxWindow* n = FindNative(*impl_, w, id);
+  if (auto* drawn = dynamic_cast<wxComboCtrl*>(n)) return drawn->IsPopupShown();
+  return false;
+}
+
 bool WxUi::FocusNative(const Window& w, CtrlId id) {
   wxWindow* n = FindNative(*impl_, w, id);
   if (!n) return false;

@@ -217,8 +217,7 @@ bool WxUi::SaveScreenshot(const Window& w, const std::string& path) {
     // server has the window, which can differ from where the toolkit last believed it to be.
     wxTheApp->ProcessPendingEvents();
     host->Update();
-    wxDisplayInfo info = wxGetDisplayInfo();
-    if (info.type == wxDisplayX11 && info.dpy) SyncDisplay(info.dpy);
+    SyncWxDisplay();
     r = host->GetScreenRect();
     bool shown = true;
     if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(host)) {
@@ -270,6 +269,11 @@ void StopWx() {
   wxTheApp->OnExit();
   wxEntryCleanup();
   g_started = false;
+}
+
+void SyncWxDisplay() {
+  const wxDisplayInfo info = wxGetDisplayInfo();
+  if (info.type == wxDisplayX11 && info.dpy) SyncDisplay(info.dpy);
 }
 
 void PumpWxEvents(int rounds) {

@@ -21,6 +21,9 @@ bool StartWx(int& argc, char** argv);
 void StopWx();
 // Handles the pending events of the toolkit (lets windows appear and paint).
 void PumpWxEvents(int rounds = 5);
+// Waits until the X server has done every request the toolkit has sent (what a capture of the
+// screen over another connection then reads includes them).
+void SyncWxDisplay();
 
 class WxUi : public UiBackend {
  public:
@@ -115,6 +118,8 @@ class WxUi : public UiBackend {
   // (or a part of it) has it now.
   bool FocusNative(const Window& w, CtrlId id);
   bool HasNativeFocus(const Window& w, CtrlId id) const;
+  // For tests: whether a combo box's list is dropped down.
+  bool DropDownShown(const Window& w, CtrlId id) const;
   // A click on a spin control's up (+1) or down (-1) arrow, as the mouse gives it.
   bool SendSpin(const Window& w, CtrlId id, int arrow);
   // The pointer moved to a client point of a control, or of the window's own surface for id 0

@@ -175,17 +175,32 @@ class EditingRunGui : public ::testing::Test {
     ASSERT_TRUE(ui.SendKey(View(), code, down));
     plat::PumpWxEvents(1);
   }
+  // What the screen shows of the view once it has settled: the view has presented every change
+  // it holds, the X server has done every request the toolkit sent (the capture reads the screen
+  // over a connection of its own) and two looks in a row agree, so that a repaint still on its way
+  // (an exposure after a dialog, say) is not taken for a fault; at most about 2 s.
+  bool SettledView(std::vector<uint8_t>& rgb) {
+    const plat::Point o = ui.ViewToScreen(View(), {0, 0});
+    const plat::Size size = View().clientSize();
+    std::vector<uint8_t> last;
+    for (int look = 0; look < 100; ++look) {
+      plat::PumpWxEvents(1);
+      View().Flush();
+      plat::SyncWxDisplay();
+      if (!plat::CaptureScreen(o.x, o.y, size.cx, size.cy, rgb)) return false;
+      if (look > 0 && rgb == last) return true;
+      last.swap(rgb);
+    }
+    rgb.swap(last);
+    return true;
+  }
   // The pixels of the view on the screen that a fresh paint of the view changes: marks or rubber
   // bands left behind, or a change not shown.
   int StaleOnScreen() {
-    plat::PumpWxEvents(5);
-    const plat::Point o = ui.ViewToScreen(View(), {0, 0});
-    const plat::Size size = View().clientSize();
     std::vector<uint8_t> before, after;
-    if (!plat::CaptureScreen(o.x, o.y, size.cx, size.cy, before)) return -1;
+    if (!SettledView(before)) return -1;
     View().Invalidate();
-    plat::PumpWxEvents(5);
-    if (!plat::CaptureScreen(o.x, o.y, size.cx, size.cy, after) || after.size() != before.size()) return -1;
+    if (!SettledView(after) || after.size() != before.size()) return -1;
     int n = 0;
     for (size_t i = 0; i < before.size(); i += 3) n += before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
     return n;

@@ -14,6 +14,7 @@
 #include "editor/res/control_ids.h"
 #include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
+#include "editor/view/tool_commands.h"
 #include "editor/view/view_environment.h"
 
 namespace {
@@ -46,29 +47,35 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   // with the program.
   ASSERT_TRUE(GetViewEnvironment().showDrawingAttributePanel);
   const size_t others = ui.modeless().size();
-  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  GetViewEnvironment().showDrawingAttributePanel(0x100, app->GetPanelPalette().data(), 16);
   EXPECT_EQ(ui.modeless().size(), others + 1);
   GetViewEnvironment().closeDrawingAttributePanel();
   EXPECT_EQ(ui.modeless().size(), others);
   // The main frame's closing order closes it too.
-  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  GetViewEnvironment().showDrawingAttributePanel(0x100, app->GetPanelPalette().data(), 16);
   ASSERT_EQ(ui.modeless().size(), others + 1);
   Frame(*app).CloseDrawingAttributePanel();
   EXPECT_EQ(ui.modeless().size(), others);
-  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  GetViewEnvironment().showDrawingAttributePanel(0x100, app->GetPanelPalette().data(), 16);
   EXPECT_TRUE(ui.boxes.shown().empty());
-  // The panel offers the panel's colours: three on a monochrome panel.
+  GetViewEnvironment().closeDrawingAttributePanel();
+  // A tool's panel offers the colours of the screen in the view: MAIN keeps its own palette, whose
+  // colour 11 is cyan (the project's palette has white there), 16 of them; a monochrome screen
+  // offers three.
+  view->SetEditState(kEditRectTool);
   auto* attr = dynamic_cast<CDlgDrawAttr*>(ui.modeless().back());
   ASSERT_NE(attr, nullptr);
-  EXPECT_EQ(attr->colorCount(), 1 << app->currentPanel.colorBits);
-  const int bits = app->currentPanel.colorBits;
-  app->currentPanel.colorBits = 1;
-  GetViewEnvironment().closeDrawingAttributePanel();
-  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  EXPECT_EQ(attr->colors()[11] & 0xFFFFFFu, plat::Rgb(0, 0xFF, 0xFF));
+  EXPECT_EQ(attr->colorCount(), 16);
+  view->SetEditState(kEditSelect);
+  const int16_t bits = view->displayInfo().colorBits;
+  view->displayInfo().colorBits = 1;
+  view->SetEditState(kEditLineTool);
   attr = dynamic_cast<CDlgDrawAttr*>(ui.modeless().back());
   ASSERT_NE(attr, nullptr);
   EXPECT_EQ(attr->colorCount(), 3);
-  app->currentPanel.colorBits = bits;
+  view->SetEditState(kEditSelect);
+  view->displayInfo().colorBits = bits;
 
   // Select all (57642) is offered and runs; then delete (57632) is offered.
   EXPECT_TRUE(Enabled(*app, cmd::SelectAll));
@@ -251,6 +258,8 @@ TEST_F(AppWiringTest, EnvironmentsFollowTheOpenedProjectAndAreClearedAfter) {
   EXPECT_EQ(GetTextEnvironment().project, nullptr);
   EXPECT_EQ(GetDocEnvironment().project, nullptr);
   EXPECT_FALSE(AttrEnv().isPanelCode200to399);
+  // The views' tool commands ask nothing of the wiring that has gone.
+  EXPECT_FALSE(GetToolCommandServices().isPanelCode200to399);
 }
 
 // The library commands of the menu bar: new and open part and texture.

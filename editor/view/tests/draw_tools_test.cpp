@@ -487,7 +487,7 @@ TEST_F(DrawTools, PickingAToolBetweenTheClicksAbandonsTheFigure) {
   int closed = 0;
   std::vector<uint16_t> shown;
   GetViewEnvironment().closeDrawingAttributePanel = [&] { ++closed; };
-  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t) { shown.push_back(t); };
+  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t, const ColorRef*, int) { shown.push_back(t); };
   struct Case {
     EditStateId tool;
     std::vector<plat::Point> clicks;

@@ -52,7 +52,7 @@ struct ToolCommands : view_test::ViewFixture {
     frame.AddToolBar(qxres::EditorResources().toolBars.at(135), kDrawBar, "Draw", plat::DockSide::Top);
     frame.AddToolBar(qxres::EditorResources().toolBars.at(192), kPartsBar, "Parts", plat::DockSide::Top);
     frame.SetActiveTarget(&v);
-    GetViewEnvironment().showDrawingAttributePanel = [this](uint16_t type) { panelType = type; };
+    GetViewEnvironment().showDrawingAttributePanel = [this](uint16_t type, const ColorRef*, int) { panelType = type; };
     GetViewEnvironment().closeDrawingAttributePanel = [this] { panelType = 0; };
   }
   ~ToolCommands() override { GetToolCommandServices() = ToolCommandServices{}; }

@@ -424,7 +424,7 @@ TEST_F(Coordinates, ADragUnderWayIsNotLeftFromOutside) {
   int closed = 0;
   std::vector<uint16_t> shown;
   GetViewEnvironment().closeDrawingAttributePanel = [&] { ++closed; };
-  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t) { shown.push_back(t); };
+  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t, const ColorRef*, int) { shown.push_back(t); };
   EXPECT_EQ(b.v.SetEditState(kEditRectTool), kEditSelect);
   EXPECT_EQ(shown, std::vector<uint16_t>{0x110});
   b.v.ChangeState(kEditMoving);  // the selection being dragged
@@ -446,7 +446,7 @@ TEST_F(Coordinates, FocusSwitchesAnOpenPanelAndReopensNone) {
   bool open = false;
   std::vector<uint16_t> shown;
   GetViewEnvironment().drawingAttributePanelOpen = [&] { return open; };
-  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t) { shown.push_back(t); };
+  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t, const ColorRef*, int) { shown.push_back(t); };
   b.v.ChangeState(kEditRectTool);
   b.v.UserFocus(true);
   EXPECT_EQ(shown, std::vector<uint16_t>{});

@@ -335,4 +335,44 @@ end
   frame.DestroyWindow();
 }
 
+// Escape in the panel's open colour list closes the list only: the panel stays, with the tool it
+// belongs to, and the next Escape closes the panel. Real keys, as a user types them.
+TEST_F(AttrWindows, EscapeInAnOpenColourListOfThePanelClosesTheListOnly) {
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Owner of the rectangle panel", plat::Rect{40, 40, 840, 640}));
+  plat::PumpWxEvents(5);
+  CAttrPanelHost host(set, &frame,
+                      {[] { return true; }, [] { return plat::Rect{40, 40, 840, 640}; },
+                       [] { return plat::Rect{40, 40, 840, 616}; }});
+  host.ShowPanel(kDrawRect, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  const std::string caption = host.panel()->caption();
+  for (int i = 0; i < 50 && !xtest::HasTopLevel(caption); ++i) plat::PumpWxEvents(1);
+  ASSERT_TRUE(xtest::HasTopLevel(caption)) << caption;
+  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^" + caption + "$", "windowactivate", "--sync"}), 0);
+  plat::PumpWxEvents(3);
+  CDlgDrawAttr& panel = *host.panel();
+  const auto open = [&] { return ui.DropDownShown(panel, ctl::RectangleDialog::PenColor); };
+  panel.SetFocusTo(ctl::RectangleDialog::PenColor);
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "alt+Down"}), 0);
+  for (int i = 0; i < 50 && !open(); ++i) plat::PumpWxEvents(1);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "Escape"}), 0);
+  for (int i = 0; i < 50 && open(); ++i) plat::PumpWxEvents(1);
+  EXPECT_FALSE(open());
+  plat::PumpWxEvents(5);
+  ASSERT_NE(host.panel(), nullptr) << "Escape in the open list closed the whole panel";
+  // With the list closed, Escape is the panel's again.
+  EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "Escape"}), 0);
+  for (int i = 0; i < 50 && host.panel(); ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(host.panel(), nullptr);
+  host.ClosePanel();
+  frame.DestroyWindow();
+}
+
 }  // namespace
