@@ -541,7 +541,16 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
     if (handler(virtualKey, shift, ctrl)) return true;
   }
   if (OnKeyDown(focus_, virtualKey, shift, ctrl)) return true;
-  constexpr int kReturn = 0x0D, kEscape = 0x1B;
+  constexpr int kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20;
+  if ((virtualKey == kReturn || virtualKey == kSpace) && !shift && !ctrl) {
+    // A push button that has the keyboard acts on Return and on the space bar, as on the
+    // desktop: while it has the keyboard it stands in for the default button.
+    Control* f = Find(focus_);
+    if (f && f->kind() == CtrlKind::PushButton && f->enabled() && f->visible()) {
+      UserClick(focus_);
+      return true;
+    }
+  }
   if (virtualKey == kReturn) {
     Control* f = Find(focus_);
     if (f && f->IsEditKind() && (f->style() & style::kEditMultiLine)) return false;

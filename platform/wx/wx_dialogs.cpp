@@ -401,17 +401,22 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     }
     // The model's focus follows the keyboard before a key reaches it: a click into another field
     // moves the keyboard without a word to the model, and a key (Tab, Enter) reads the field.
-    if (auto it = impl.peers.find(target); it != impl.peers.end()) {
+    // A sheet's own buttons (OK, Cancel) take the keys they have, not the page behind them.
+    auto followFocus = [&impl](Window& w) {
+      auto it = impl.peers.find(&w);
+      if (it == impl.peers.end()) return false;
       wxWindow* focused = wxWindow::FindFocus();
-      for (const auto& c : target->controls()) {
+      for (const auto& c : w.controls()) {
         wxWindow* n = it->second->Native(c->id());
         bool inside = false;
         for (wxWindow* f = focused; n && f && !inside; f = f->GetParent()) inside = f == n;
         if (!inside) continue;
-        if (c->id() != target->focus()) target->SetFocusTo(c->id());
-        break;
+        if (c->id() != w.focus()) w.SetFocusTo(c->id());
+        return true;
       }
-    }
+      return false;
+    };
+    if (!followFocus(*target) && target != &d && followFocus(d)) target = &d;
     peer->User(0, [&] { used = target->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
     impl.AfterEvent(d);
     if (!used) e.Skip();
