@@ -341,6 +341,16 @@ bool Window::UserEndLabelEdit(std::optional<std::string> text) {
   labelEdit_ = {0, -1};
   Control* c = Find(id);
   if (!c) return false;
+  // A list with a limit takes no more characters into its in-place edit than that.
+  if (text && c->kind() == CtrlKind::ListView && c->limit() > 0) {
+    size_t at = 0, chars = 0;
+    while (at < text->size() && chars < c->limit()) {
+      ++chars;
+      do ++at;
+      while (at < text->size() && (static_cast<unsigned char>((*text)[at]) & 0xC0) == 0x80);
+    }
+    text->resize(at);
+  }
   NotifyInfo info;
   info.item = item;
   info.text = text;
