@@ -341,6 +341,16 @@ bool Window::UserEndLabelEdit(std::optional<std::string> text) {
   labelEdit_ = {0, -1};
   Control* c = Find(id);
   if (!c) return false;
+  // A list with a limit takes no more characters into its in-place edit than that.
+  if (text && c->kind() == CtrlKind::ListView && c->limit() > 0) {
+    size_t at = 0, chars = 0;
+    while (at < text->size() && chars < c->limit()) {
+      ++chars;
+      do ++at;
+      while (at < text->size() && (static_cast<unsigned char>((*text)[at]) & 0xC0) == 0x80);
+    }
+    text->resize(at);
+  }
   NotifyInfo info;
   info.item = item;
   info.text = text;
@@ -541,7 +551,16 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
     if (handler(virtualKey, shift, ctrl)) return true;
   }
   if (OnKeyDown(focus_, virtualKey, shift, ctrl)) return true;
-  constexpr int kReturn = 0x0D, kEscape = 0x1B;
+  constexpr int kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20;
+  if ((virtualKey == kReturn || virtualKey == kSpace) && !shift && !ctrl) {
+    // A push button that has the keyboard acts on Return and on the space bar, as on the
+    // desktop: while it has the keyboard it stands in for the default button.
+    Control* f = Find(focus_);
+    if (f && f->kind() == CtrlKind::PushButton && f->enabled() && f->visible()) {
+      UserClick(focus_);
+      return true;
+    }
+  }
   if (virtualKey == kReturn) {
     Control* f = Find(focus_);
     if (f && f->IsEditKind() && (f->style() & style::kEditMultiLine)) return false;

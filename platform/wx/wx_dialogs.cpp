@@ -239,6 +239,24 @@ bool DropDownOpen() {
 
 wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d);
 
+// The model's focus follows the keyboard before a key reaches a window: a click into another
+// field moves the keyboard without a word to the model. True when one of the window's controls
+// has the keyboard.
+bool FollowNativeFocus(WxUi::Impl& impl, Window& w) {
+  auto it = impl.peers.find(&w);
+  if (it == impl.peers.end()) return false;
+  wxWindow* focused = wxWindow::FindFocus();
+  for (const auto& c : w.controls()) {
+    wxWindow* n = it->second->Native(c->id());
+    bool inside = false;
+    for (wxWindow* f = focused; n && f && !inside; f = f->GetParent()) inside = f == n;
+    if (!inside) continue;
+    if (c->id() != w.focus()) w.SetFocusTo(c->id());
+    return true;
+  }
+  return false;
+}
+
 // Whether a control's text marks the letter as its access key ("&X"; "&&" is a plain "&").
 bool CarriesMnemonic(const std::string& text, int letter) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -407,17 +425,8 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     }
     // The model's focus follows the keyboard before a key reaches it: a click into another field
     // moves the keyboard without a word to the model, and a key (Tab, Enter) reads the field.
-    if (auto it = impl.peers.find(target); it != impl.peers.end()) {
-      wxWindow* focused = wxWindow::FindFocus();
-      for (const auto& c : target->controls()) {
-        wxWindow* n = it->second->Native(c->id());
-        bool inside = false;
-        for (wxWindow* f = focused; n && f && !inside; f = f->GetParent()) inside = f == n;
-        if (!inside) continue;
-        if (c->id() != target->focus()) target->SetFocusTo(c->id());
-        break;
-      }
-    }
+    // A sheet's own buttons (OK, Cancel) take the keys they have, not the page behind them.
+    if (!FollowNativeFocus(impl, *target) && target != &d && FollowNativeFocus(impl, d)) target = &d;
     peer->User(0, [&] { used = target->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
     impl.AfterEvent(d);
     if (!used) e.Skip();
@@ -529,6 +538,8 @@ wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d) {
   panel->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer, alive](wxKeyEvent& e) {
     int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
     bool used = false;
+    // The pane's focus follows the keyboard as a dialog's does: Return on its "Set" button presses it.
+    if (vk != 0) FollowNativeFocus(impl, d);
     if (vk != 0) peer->User(0, [&] { used = d.UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
     if (!used) e.Skip();
   });

@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
 #include <algorithm>
@@ -195,7 +196,14 @@ class ListView : public wxPanel, public ModelControl {
       bool begun = false;
       int row = static_cast<int>(e.GetIndex());
       site_.UserInput(id, [&] { begun = site_.model().UserBeginLabelEdit(id, row); });
-      if (!begun) e.Veto();
+      if (!begun) return e.Veto();
+      // A list with a limit gives its in-place edit that many characters; the edit exists once
+      // this event has been answered.
+      if (const size_t limit = c_.limit(); limit > 0) {
+        list_->CallAfter([list = list_, limit] {
+          if (wxTextCtrl* edit = list->GetEditControl()) edit->SetMaxLength(static_cast<unsigned long>(limit));
+        });
+      }
     });
     list_->Bind(wxEVT_LIST_END_LABEL_EDIT, [this, id](wxListEvent& e) {
       std::optional<std::string> text;

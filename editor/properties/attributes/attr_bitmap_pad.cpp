@@ -104,6 +104,7 @@ bool CDlgBitmapPad::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   plat::Control& list = Item(pad::Links);
   list.ModifyStyle(0, plat::style::kShowSelAlways);
+  list.SetLimit(8);  // a screen typed in place has at most 8 characters
   std::vector<std::string> headings;
   LoadStringList(headings, kScreenHeading, kBitmapHeading);
   std::vector<int> widths;

@@ -183,6 +183,16 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "7"}), 0);
   for (int i = 0; i < 40 && pane.Item(ctl::Station).text() != "7"; ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(pane.Item(ctl::Station).text(), "7");
+  // Return on the pane's "Set" button presses that button (its keyboard is stood in for here),
+  // not the dialog's OK.
+  int sets = 0;
+  pane.OnClicked(ctl::DeviceKeyboard, [&sets] { ++sets; });
+  ASSERT_TRUE(ui.FocusNative(pane, ctl::DeviceKeyboard));
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(plat::Xdotool({"key", "Return"}), 0);
+  for (int i = 0; i < 40 && sets == 0; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(sets, 1);
+  EXPECT_TRUE(dlg.IsOpen());
   // One Escape in the pane closes the dialog, as anywhere else in it.
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
   for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);

@@ -184,6 +184,25 @@ TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
   EXPECT_EQ(RecText(r, 118, 16), "D0200");
 }
 
+// Return on the sheet's own Cancel button, while a page is shown, presses Cancel, not OK.
+TEST_F(Sheets, ReturnOnTheSheetsCancelButtonCancels) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  RecordBytes r = Record(kCtrlSpecialSwitch);
+  SetRecText(r, 42, 14, "SLA001");  // a sheet that OK would close
+  CCtrlTSW sheet(&table, &r, &info, "Special switch", 0, 0);
+  ASSERT_TRUE(sheet.LoadRecord());
+  ASSERT_TRUE(sheet.Create());
+  plat::PumpWxEvents(3);
+  ASSERT_TRUE(ui.FocusNative(sheet, plat::kIdCancel));
+  plat::PumpWxEvents(3);
+  ASSERT_TRUE(ui.HasNativeFocus(sheet, plat::kIdCancel));
+  EXPECT_TRUE(ui.SendControlKey(sheet, plat::kIdCancel, 0x0D));
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(sheet.result(), plat::kIdCancel);
+  if (sheet.created()) sheet.DestroyWindow();
+}
+
 // Every page of the control sheets in a real window: the toolkit says nothing on standard error (a
 // check box or radio button given less room than its text needs makes it complain as it shows).
 TEST_F(Sheets, EveryPageShowsWithoutToolkitComplaints) {

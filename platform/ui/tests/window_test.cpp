@@ -29,6 +29,10 @@ end
 dialog 102 "Page two"
   edit 1201 pos=7,7,60,12
 end
+dialog 103 "Page three"
+  edit 1202 pos=7,7,60,12
+  button 1293 "Set" pos=70,6,36,14
+end
 menu 166
   popup "Edit"
     item 10 "Undo(&U)"
@@ -305,6 +309,26 @@ TEST_F(Ui, EscapeInAPageCancelsItsSheet) {
   EXPECT_FALSE(sheet.IsOpen());
   EXPECT_EQ(sheet.result(), kIdCancel);
   EXPECT_EQ(two.oks, 0);
+}
+
+TEST_F(Ui, ReturnAndSpaceOnAFocusedButtonPressThatButton) {
+  Page page(103, 1202);
+  PropertySheet sheet("Switch");
+  sheet.AddPage(&page);
+  OpenDialog open(sheet);
+  int sets = 0;
+  page.OnClicked(1293, [&] { ++sets; });
+  page.SetFocusTo(1293);
+  EXPECT_TRUE(page.UserKeyDown(0x0D));
+  EXPECT_TRUE(page.UserKeyDown(0x20));
+  EXPECT_EQ(sets, 2);
+  EXPECT_TRUE(sheet.IsOpen());
+  // In a field, Return still presses the sheet's default button; the space bar is the field's.
+  page.SetFocusTo(1202);
+  EXPECT_FALSE(page.UserKeyDown(0x20));
+  EXPECT_TRUE(page.UserKeyDown(0x0D));
+  EXPECT_EQ(sets, 2);
+  EXPECT_EQ(sheet.result(), kIdOk);
 }
 
 TEST_F(Ui, SheetKeepsAnInvalidPageShown) {

@@ -5,6 +5,7 @@
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/scrolbar.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include <filesystem>
@@ -247,6 +248,30 @@ TEST_F(GuiLists, F2EditsTheNameOfTheRowThatHasTheKeyboard) {
   PumpWxEvents(5);
   EXPECT_EQ(list.RowText(1, 0), "Lamp");
   EXPECT_TRUE(d.IsOpen()) << "Return ended the dialog, not the edit";
+}
+
+// A list with a limit takes no more characters into its in-place edit: the fourth letter typed
+// is refused while typing, as a limited edit refuses it.
+TEST_F(GuiLists, ALimitedListRefusesLettersBeyondItsLimitInTheEdit) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  Lists& d = *dialog_;
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "Name", 80);
+  for (int i = 0; i < 3; ++i) list.InsertRow(i, "M" + std::to_string(i));
+  list.SetLimit(3);
+  d.On(1097, Notify::EndLabelEdit, [&] { d.SetNotifyResult(d.notifyInfo().text.has_value()); });
+  PumpWxEvents(5);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Lists$", "windowactivate", "--sync"}), 0);
+  d.UserSelect(1097, 1);
+  PumpWxEvents(5);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "F2", "sleep", "0.3", "type", "--delay", "30", "Lamp"}), 0);
+  PumpWxEvents(5);
+  wxListCtrl* native = NativeList(*ui_, d, 1097);
+  ASSERT_NE(native->GetEditControl(), nullptr);
+  EXPECT_EQ(native->GetEditControl()->GetValue(), "Lam");
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Return"}), 0);
+  PumpWxEvents(5);
+  EXPECT_EQ(list.RowText(1, 0), "Lam");
 }
 
 TEST_F(GuiLists, TreeShowsTheModelAndAnswersHitTests) {
