@@ -365,7 +365,8 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
               x2 = r.I16(kTextureBox + ctrl_block::kRectRight),
               y2 = r.I16(kTextureBox + ctrl_block::kRectBottom);
       if (vertical) {
-        int32_t tlx = rotationBase - y2 - (rowGap + (y2 - y1) + 1) * (rows - 1);
+        // The words keep the low bits, whatever size the ream's fields give.
+        int32_t tlx = int32_t(uint32_t(int64_t{rotationBase} - y2 - int64_t{rowGap + (y2 - y1) + 1} * (rows - 1)));
         int32_t nx1 = tlx, ny1 = x1, nx2 = tlx + (y2 - y1), ny2 = x2;
         x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
         std::swap(columns, rows);

@@ -253,3 +253,26 @@ TEST_F(DrawingFixture, AttributeByteOfShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture ream of the largest counts and gaps on a vertical panel: its turned place keeps the
+// low bits of the sums, and the conversion ends (no overflow of the arithmetic).
+TEST_F(DrawingFixture, ATextureReamOfTheLargestFieldsIsTurned) {
+  Make();
+  cv->vertical = true;
+  RecordBytes texture = MakeDrawingRecord(0x150);
+  SetRecU16(texture, kTextureReamX, 2);
+  SetRecU16(texture, kTextureReamY, 65535);
+  SetRecU16(texture, kTextureGapY, 65535);
+  SetRecRect(texture, kTextureBox, Rect16{{0, 0}, {9, 32767}});
+  SetRecText(texture, 32, 10, "TILE");
+  cv->partName = "P1";
+  EXPECT_EQ(ConvertDrawings(*cv, {texture}), 0);
+  // x = 239 - 32767 - (65535 + 32767 + 1) * 65534, in 16 bits.
+  const uint16_t x = uint16_t(uint32_t(int64_t{239} - 32767 - int64_t{98303} * 65534));
+  EXPECT_EQ(Hex(cv->sections[16], kiltrum::screens::pob_texture_shape::kBox, 2),
+            Hex(plat::Bytes{uint8_t(x >> 8), uint8_t(x)}));
+}
+
+}  // namespace
