@@ -424,6 +424,32 @@ class QxDay : public ::testing::Test {
     })) << step;
   }
 
+  // A tool's band from the canvas's dot (x0, y0) to (x1, y1): a click at the first corner, then
+  // the pointer moved to the second until the band shows there (the pointer nudged by a dot now
+  // and then, as a hand does, so that a move the program took before the press counts). A first
+  // click that the band never follows was lost on its way to the program (the window manager
+  // takes a click while it gives the window the keyboard): the corner is clicked once more, and
+  // the test's output says so. The second corner is left to the caller.
+  bool BandFollows(const Canvas& c, int x0, int y0, int x1, int y1) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      ClickDot(c, x0, y0);
+      Xdo({"mousemove", std::to_string(c.x + (x0 + x1) / 2), std::to_string(c.y + (y0 + y1) / 2)});
+      std::vector<uint8_t> before, now;
+      if (!plat::CaptureScreen(c.x + x1 - 40, c.y + y1 - 40, 80, 80, before)) return false;
+      int nudge = 0;
+      if (Within(attempt ? kDeadline : kKeyDeadline, [&] {
+            Xdo({"mousemove", std::to_string(c.x + x1 - (nudge++ & 1)), std::to_string(c.y + y1)});
+            return plat::CaptureScreen(c.x + x1 - 40, c.y + y1 - 40, 80, 80, now) && now != before;
+          }))
+        return true;
+      if (attempt == 0)
+        Note("second try: the band did not follow the pointer within " + std::to_string(kKeyDeadline) +
+             " s, so the first corner's click was lost on its way to the program; clicking it again");
+    }
+    ADD_FAILURE() << "the band did not follow the pointer; " << State();
+    return false;
+  }
+
   // The editor's report of its windows; false when it does not answer (it has ended).
   bool Ask(e2e::Report& r) {
     const fs::path path = root / "report.txt";
@@ -754,16 +780,7 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(Within(kDeadline, [] { return !TitleStartingWith("Rectangle").empty(); }))
       << "the rectangle's attribute panel did not open; " << State();
   // The second corner is clicked once the band has followed the pointer there.
-  ClickDot(canvas, 96, 96);
-  Xdo({"mousemove", std::to_string(canvas.x + 200), std::to_string(canvas.y + 150)});
-  {
-    std::vector<uint8_t> before, now;
-    EXPECT_TRUE(plat::CaptureScreen(canvas.x + 250, canvas.y + 120, 100, 120, before));
-    Xdo({"mousemove", std::to_string(canvas.x + 304), std::to_string(canvas.y + 208)});
-    EXPECT_TRUE(Within(kDeadline, [&] {
-      return plat::CaptureScreen(canvas.x + 250, canvas.y + 120, 100, 120, now) && now != before;
-    })) << "the band did not follow the pointer; " << State();
-  }
+  ASSERT_TRUE(BandFollows(canvas, 96, 96, 304, 208));
   ClickDot(canvas, 304, 208);
   Shot("06_rectangle");
 
@@ -1508,14 +1525,7 @@ TEST_F(QxDay, LibraryPartRoundTrip) {
     ASSERT_TRUE(Activate("SAMPLE "));
     ASSERT_TRUE(Menu({"alt+d", "r"}));
     ASSERT_TRUE(Within(kDeadline, [] { return !TitleStartingWith("Rectangle").empty(); })) << State();
-    ClickDot(canvas, x0, y0);
-    Xdo({"mousemove", std::to_string(canvas.x + (x0 + x1) / 2), std::to_string(canvas.y + (y0 + y1) / 2)});
-    std::vector<uint8_t> before, now;
-    EXPECT_TRUE(plat::CaptureScreen(canvas.x + x1 - 40, canvas.y + y1 - 40, 80, 80, before));
-    Xdo({"mousemove", std::to_string(canvas.x + x1), std::to_string(canvas.y + y1)});
-    EXPECT_TRUE(Within(kDeadline, [&] {
-      return plat::CaptureScreen(canvas.x + x1 - 40, canvas.y + y1 - 40, 80, 80, now) && now != before;
-    })) << "the band did not follow the pointer; " << State();
+    ASSERT_TRUE(BandFollows(canvas, x0, y0, x1, y1));
     ClickDot(canvas, x1, y1);
     ASSERT_TRUE(Activate("SAMPLE "));
     ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode: the tool ends
