@@ -247,6 +247,8 @@ void CDlgSaveFunction::OnOK() {
     set.Free();
     FunctionDecl decl = DeclOf(entry);
     if (!IsValidFunctionDecl(decl)) {
+      // A name or an argument list too long to declare: said, so the user knows nothing was saved.
+      ShowWarning(msg::E234, msg::WhyFunctionGrammar);
       EndDialog(plat::kIdCancel);
       return;
     }

@@ -381,6 +381,30 @@ void NativePeer::Create(Control& c) {
         }
         User(cid, [&] { model_.UserSetText(cid, now); });
       });
+      if (st & wxTE_MULTILINE) {
+        // The selection a multi-line text had as it lost the focus is the model's until it has
+        // the focus again, and shows again then (a click into it places the caret afterwards).
+        std::weak_ptr<bool> alive = alive_;
+        t->Bind(wxEVT_KILL_FOCUS, [this, alive, cid, t](wxFocusEvent& e) {
+          e.Skip();
+          Control* m = alive.expired() ? nullptr : model_.Find(cid);
+          if (!m) return;
+          // A window opening over this one may have taken the selection already, leaving only the
+          // caret at one end of it: the model keeps the selection it read last.
+          long from = 0, to = 0;
+          t->GetSelection(&from, &to);
+          const bool taken = from == to && m->selStart() != m->selEnd() &&
+                             (from == LetterIndexOf(m->text(), m->selStart()) ||
+                              from == LetterIndexOf(m->text(), m->selEnd()));
+          if (!taken) PullSelection(cid, t);
+        });
+        t->Bind(wxEVT_SET_FOCUS, [this, alive, cid, t](wxFocusEvent& e) {
+          Control* m = alive.expired() ? nullptr : model_.Find(cid);
+          if (m && U(t->GetValue()) == m->text())
+            t->SetSelection(LetterIndexOf(m->text(), m->selStart()), LetterIndexOf(m->text(), m->selEnd()));
+          e.Skip();
+        });
+      }
       t->Bind(wxEVT_TEXT_PASTE, [this, cid, t](wxClipboardTextEvent& e) {
         if (!Paste(cid, *t)) e.Skip();  // the toolkit's own paste, then
       });

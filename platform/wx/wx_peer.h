@@ -331,18 +331,27 @@ class NativePeer : public WindowPeer, public ControlSite {
   bool Paste(CtrlId cid, wxTextEntry& entry);
 
   // The model reads the selections of the edits and combo box fields as the user left them.
+  // A multi-line text without the focus is left out: the user cannot change its selection there,
+  // and the display server takes the selection off it as soon as another field selects its own
+  // text (the Find box's field as it opens) where the program still works on it. It is read as
+  // it loses the focus instead.
   void PullSelections() {
-    pulling_ = true;
     for (auto& [id, w] : natives_) {
-      wxTextEntry* t = dynamic_cast<wxTextCtrl*>(w);
-      if (!t) t = dynamic_cast<wxComboBox*>(w);
-      if (t) {
-        long from = 0, to = 0;
-        t->GetSelection(&from, &to);
-        const std::string shown = U(t->GetValue());
-        if (Control* c = model_.Find(id)) c->SetSel(ByteOffsetOf(shown, from), ByteOffsetOf(shown, to));
-      }
+      if (auto* multi = dynamic_cast<wxTextCtrl*>(w); multi && multi->IsMultiLine() && wxWindow::FindFocus() != multi)
+        continue;
+      PullSelection(id, w);
     }
+  }
+  void PullSelection(CtrlId id, wxWindow* w) {
+    wxTextEntry* t = dynamic_cast<wxTextCtrl*>(w);
+    if (!t) t = dynamic_cast<wxComboBox*>(w);
+    Control* c = t ? model_.Find(id) : nullptr;
+    if (!c) return;
+    long from = 0, to = 0;
+    t->GetSelection(&from, &to);
+    const std::string shown = U(t->GetValue());
+    pulling_ = true;
+    c->SetSel(ByteOffsetOf(shown, from), ByteOffsetOf(shown, to));
     pulling_ = false;
   }
 

@@ -79,6 +79,14 @@ std::unique_ptr<ListItemBuffer> AllocateBuffer() {
   }
 }
 
+// Removes a text with every number it is registered under: a number left naming a text that is
+// gone would make the next build fail.
+void RemoveTextAndNumbers(Project& project, const std::string& name) {
+  for (int number; (number = project.registrations.Find(name, kRegistrationText)) != 0;)
+    project.registrations.Remove(number, kRegistrationText);
+  project.texts.Remove(name);
+}
+
 // A sort of the text lists by a heading click; column 3 (the text) is not sorted.
 void SortTextColumn(plat::Control& list, int column, int order) {
   if (column >= 0 && column <= 2) SortListItems(list, column, order);
@@ -523,8 +531,7 @@ void CDlgNewText::OnSave() {
   if (save.DoModal() != plat::kIdOk) return;
   if (text.empty()) {
     if (AskOkCancel(kDeleteQuestion) != plat::kIdOk) return;
-    project.texts.Remove(save.chosenName);
-    if (save.chosenNumber) project.registrations.Remove(static_cast<int>(save.chosenNumber), kRegistrationText);
+    RemoveTextAndNumbers(project, save.chosenName);
     name_.clear();
     number_ = 0;
   } else {
@@ -542,10 +549,7 @@ void CDlgNewText::OnSave() {
 void CDlgNewText::OnDelete() {
   CDlgSelectText select(app_, 1, nullptr, this);
   if (select.DoModal() == plat::kIdOk) {
-    Project& project = app_.project();
-    int number = project.registrations.Find(select.chosenName, kRegistrationText);
-    if (number) project.registrations.Remove(number, kRegistrationText);
-    project.texts.Remove(select.chosenName);
+    RemoveTextAndNumbers(app_.project(), select.chosenName);
   }
   SetFocusTo(txt::Text);
 }

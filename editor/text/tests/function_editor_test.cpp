@@ -148,15 +148,17 @@ TEST_F(FunctionEditor, AStandardFunctionsNameShowsE233AndStoresNothing) {
   EXPECT_TRUE(dlg.Item(kBody).modified());
 }
 
-TEST_F(FunctionEditor, AnInvalidDeclarationRefusesTheSaveSilently) {
+TEST_F(FunctionEditor, AnInvalidDeclarationRefusesTheSaveWithE234) {
   plat::OpenDialog open(dlg);
   fake().argumentCount = 21;
   fake().name = "MANY";
   Type("FUNCTION MANY()\r\n");
   ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   dlg.UserClick(nf::Save);
-  EXPECT_TRUE(ui.boxes.shown().empty());
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_NE(ui.boxes.last().box.text.find("E234: Grammar of function error."), std::string::npos);
   EXPECT_EQ(project.functions.GetCount(), 2);
+  EXPECT_TRUE(dlg.Item(kBody).modified());
 }
 
 TEST_F(FunctionEditor, BodyLineEndRules) {

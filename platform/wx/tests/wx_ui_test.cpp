@@ -64,6 +64,11 @@ end
 dialog 4 "Station pane" size=120,40 child
   edit 1145 pos=7,7,40,12
 end
+dialog 6 "Selections"
+  edit 1055 pos=7,7,160,40 multiline
+  combo 1054 pos=7,52,80,40
+  button 1 "OK" default
+end
 dialog 5 "Grows" size=160,60
   listbox 1142 pos=7,7,146,30
   button 1 "OK" pos=49,41,50,14 default
@@ -689,6 +694,40 @@ TEST_F(Gui, MultiLineTextTheProgramLengthensShowsWhole) {
   log.SetText("Build start\r\n");
   PumpWxEvents();
   EXPECT_EQ(native->GetValue(), wxString("Build start\r\n"));
+  d.DestroyWindow();
+}
+
+// A multi-line text keeps its selection while another field selects its own text (the display
+// gives the primary selection to one field at a time), and shows it again with the focus.
+TEST_F(Gui, MultiLineTextKeepsItsSelectionWhileAnotherFieldSelects) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(6));
+  ASSERT_TRUE(d.Create());
+  Control& text = d.Item(1055);
+  text.SetText("alpha beta");
+  d.Item(1054).SetText("find");
+  d.SetFocusTo(1055);
+  PumpWxEvents();
+  text.SetSel(6, 10);
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxTextCtrl*>(static_cast<wxWindow*>(ui.NativeControl(d, 1055)));
+  ASSERT_NE(native, nullptr);
+  ASSERT_EQ(native->GetStringSelection(), "beta");
+  d.SetFocusTo(1054);
+  PumpWxEvents();
+  d.Item(1054).SetSel(0, 4);  // the field selects its text, as a Find box's does
+  PumpWxEvents();
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Selections$", "windowactivate", "--sync"}), 0);
+  EXPECT_EQ(Xdotool({"type", "x"}), 0);  // typing there reads the window's selections
+  PumpWxEvents();
+  EXPECT_EQ(text.selStart(), 6);
+  EXPECT_EQ(text.selEnd(), 10);
+  d.SetFocusTo(1055);
+  PumpWxEvents();
+  EXPECT_EQ(native->GetStringSelection(), "beta");
+  EXPECT_EQ(text.selStart(), 6);
   d.DestroyWindow();
 }
 

@@ -194,7 +194,7 @@ TEST_F(TextDialogs, NewTextSavesOpensDeletesAndRefusesTheSeparator) {
   EXPECT_EQ(app.proj.texts.Find("GREET"), -1);
   EXPECT_EQ(app.proj.registrations.Find("GREET", kRegistrationText), 0);
 
-  // DELETE removes the chosen text and its lowest registration without a question.
+  // DELETE removes the chosen text and every number it stood under, without a question.
   app.proj.texts.Put("x", "GONE");
   app.proj.registrations.SetName("GONE", 4, kRegistrationText);
   app.proj.registrations.SetName("GONE", 2, kRegistrationText);
@@ -207,7 +207,24 @@ TEST_F(TextDialogs, NewTextSavesOpensDeletesAndRefusesTheSeparator) {
   editor.UserClick(kDelete);
   EXPECT_EQ(ui.boxes.shown().size(), boxes);
   EXPECT_EQ(app.proj.texts.Find("GONE"), -1);
-  EXPECT_EQ(app.proj.registrations.Find("GONE", kRegistrationText), 4);
+  EXPECT_EQ(app.proj.registrations.Find("GONE", kRegistrationText), 0);
+}
+
+TEST_F(TextDialogs, SavingAnEmptyTextRemovesEveryNumberOfIt) {
+  // Saved empty with the number field cleared, the text goes with the numbers that named it.
+  app.proj.texts.Put("x", "GONE");
+  app.proj.registrations.SetName("GONE", 4, kRegistrationText);
+  app.proj.registrations.SetName("GONE", 2, kRegistrationText);
+  CDlgNewText editor(app);
+  plat::OpenDialog open(editor);
+  editor.UserSetText(kEdit, "");
+  AnswerSave("GONE", "");
+  ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite
+  ui.boxes.QueueAnswer(plat::kIdOk);  // delete
+  editor.UserClick(kSave);
+  EXPECT_EQ(ui.boxes.last().box.text, "Text will be deleted, continue ?");
+  EXPECT_EQ(app.proj.texts.Find("GONE"), -1);
+  EXPECT_EQ(app.proj.registrations.Find("GONE", kRegistrationText), 0);
 }
 
 TEST_F(TextDialogs, TabInsertsBlanksToTheNextMultipleOfFour) {
