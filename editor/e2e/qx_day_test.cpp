@@ -484,7 +484,9 @@ class QxDay : public ::testing::Test {
       if (t.title.rfind(titleStart, 0) == 0) return &t;
     return nullptr;
   }
-  // A dialog stands centred over the window it belongs to, as far as the display lets it.
+  // A dialog stands centred over the client area of the window it belongs to, as far as the
+  // display lets it (the client area is where the X server puts it every time, whatever the
+  // window manager's frame).
   void ExpectCentredOnOwner(const std::string& titleStart) {
     e2e::Report r;
     ASSERT_TRUE(Ask(r)) << State();
@@ -492,8 +494,8 @@ class QxDay : public ::testing::Test {
     ASSERT_NE(d, nullptr) << State();
     const e2e::Report::Top* owner = r.FindTop(d->owner);
     ASSERT_NE(owner, nullptr) << "\"" << d->title << "\" belongs to no window";
-    const int x = std::clamp(owner->x + (owner->w - d->w) / 2, 0, std::max(kScreenW - d->w, 0));
-    const int y = std::clamp(owner->y + (owner->h - d->h) / 2, 0, std::max(kScreenH - d->h, 0));
+    const int x = std::clamp(owner->cx + (owner->cw - d->w) / 2, 0, std::max(kScreenW - d->w, 0));
+    const int y = std::clamp(owner->cy + (owner->ch - d->h) / 2, 0, std::max(kScreenH - d->h, 0));
     EXPECT_NEAR(d->x, x, 8) << "\"" << d->title << "\" is not centred over \"" << owner->title << "\"";
     EXPECT_NEAR(d->y, y, 8) << "\"" << d->title << "\" is not centred over \"" << owner->title << "\"";
   }
