@@ -57,6 +57,17 @@ std::string WindowTitle(void* display, unsigned long window) {
   return title;
 }
 
+bool DisplayKeyHeld(unsigned long keysym) {
+  // One connection for the program's life: the key state is asked for on every press of Shift+K.
+  static Display* const display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  if (code == 0) return false;
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  return (keys[code / 8] >> (code % 8)) & 1;
+}
+
 void SyncDisplay(void* display) { XSync(static_cast<Display*>(display), False); }
 
 bool FindShownWindow(const std::string& title, int& x, int& y, int& width, int& height) {
