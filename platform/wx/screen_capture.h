@@ -13,6 +13,10 @@ bool CaptureScreen(int x, int y, int width, int height, std::vector<uint8_t>& rg
 // knows the state of no Windows (Super) key; the display's keyboard map does.
 bool DisplayKeyHeld(unsigned long keysym);
 
+// Whether the display's keyboard indicator of this name ("Caps Lock", "Num Lock", "Scroll Lock")
+// is on.
+bool DisplayIndicatorOn(const char* name);
+
 // Waits until the X server has done every request sent on the connection (an Xlib Display).
 void SyncDisplay(void* display);
 

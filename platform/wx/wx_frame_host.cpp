@@ -421,7 +421,7 @@ class FrameHost : public FramePeer {
       s += ";";
     }
     s += "|";
-    for (const StatusPane& p : model_.panes()) s += std::to_string(p.width) + "/" + std::to_string(p.style) + ",";
+    for (const StatusPane& p : model_.panes()) s += std::to_string(p.width) + "/" + std::to_string(p.style & ~kPaneDisabled) + ",";
     s += model_.statusBarVisible() ? "v" : "h";
     return s;
   }

@@ -738,6 +738,15 @@ void WxUi::EndWaitCursor() {
   wxEndBusyCursor();
 }
 
+bool WxUi::KeyToggled(int virtualKey) const {
+  switch (virtualKey) {
+    case vk::kCapital: return DisplayIndicatorOn("Caps Lock");
+    case vk::kNumLock: return DisplayIndicatorOn("Num Lock");
+    case vk::kScroll: return DisplayIndicatorOn("Scroll Lock");
+    default: return false;  // the display's keyboards have no Kana lock
+  }
+}
+
 bool WxUi::KeyHeld(int virtualKey) const {
   // The toolkit has no state of the Windows keys (it reports a Super key as Alt): the display's
   // keyboard map is asked.

@@ -63,6 +63,7 @@ class WxUi : public UiBackend {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool KeyHeld(int virtualKey) const override;
+  bool KeyToggled(int virtualKey) const override;
   // Every top-level window of the toolkit made afterwards gets the icon's pictures.
   void SetProgramIcon(IconBundle icon) override;
 
