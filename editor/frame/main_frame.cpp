@@ -137,7 +137,7 @@ void CMainFrame::OnCreate() {
   panes[0].text = AppText(kReady);
   panes[0].style = plat::kPaneStretch;
   const char* indicators[] = {"Kana", "CAP", "NUM", "SCRL"};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kIndicatorCount; ++i) {
     panes[static_cast<size_t>(1 + i)].text = indicators[i];
     panes[static_cast<size_t>(1 + i)].width = plat::CurrentUi().StatusTextWidth(indicators[i]);
     panes[static_cast<size_t>(1 + i)].style = plat::kPaneDisabled;
@@ -259,6 +259,19 @@ bool CMainFrame::EndSession(bool modalOpen) {
 }
 
 // ---- Caption and the diagnostic probe -------------------------------------------------------------
+
+// The keyboard-state panes show their text while their lock key is on.
+void CMainFrame::OnIdleUpdate() {
+  UpdateFrameTitle();
+  if (panes().size() < static_cast<size_t>(kFirstIndicatorPane + kIndicatorCount)) return;
+  constexpr int kLockKeys[kIndicatorCount] = {plat::vk::kKana, plat::vk::kCapital, plat::vk::kNumLock, plat::vk::kScroll};
+  for (int i = 0; i < kIndicatorCount; ++i) {
+    const int pane = kFirstIndicatorPane + i;
+    const uint32_t style = panes()[static_cast<size_t>(pane)].style;
+    const bool on = plat::CurrentUi().KeyToggled(kLockKeys[i]);
+    SetPaneStyle(pane, on ? style & ~plat::kPaneDisabled : style | plat::kPaneDisabled);
+  }
+}
 
 void CMainFrame::UpdateFrameTitle() {
   std::string title = ShownText(app_.project.name) + AppText(kFrameTitle);

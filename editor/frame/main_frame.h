@@ -25,6 +25,7 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   static constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kDialogBar = 61221, kControlBar = 61223,
                                 kPartsBar = 61224, kStatusBar = 59393;
   static constexpr int kClockPane = 6, kPositionPane = 8;
+  static constexpr int kFirstIndicatorPane = 1, kIndicatorCount = 4;  // Kana, CAP, NUM, SCRL
 
   explicit CMainFrame(CQxApp& app);
   ~CMainFrame() override;
@@ -116,7 +117,7 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   // starts the count again.
   bool OnFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) override;
   void OnCommandRequest(plat::CtrlId) override { probePresses_ = 0; }
-  void OnIdleUpdate() override { UpdateFrameTitle(); }
+  void OnIdleUpdate() override;
 
  private:
   void ClockTick();

@@ -161,6 +161,8 @@ class UiBackend {
   // Whether a key (virtual-key number) is held down now. ScopedUiBackend makes this the answer
   // of IsKeyHeld.
   virtual bool KeyHeld(int virtualKey) const { return false; }
+  // Whether a lock key (Caps Lock, Num Lock, Scroll Lock, Kana) is on now.
+  virtual bool KeyToggled(int virtualKey) const { return false; }
 
   // Child windows in a frame's work space and scrolling views: the model keeps their state and
   // layout; a windowed back end shows them. The headless back end needs nothing of them.

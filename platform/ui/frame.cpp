@@ -271,8 +271,13 @@ void FrameWindow::SetPaneText(int index, std::string_view text) {
 
 void FrameWindow::SetPaneStyle(int index, uint32_t style) {
   if (index < 0 || index >= static_cast<int>(panes_.size())) return;
-  panes_[static_cast<size_t>(index)].style = style;
-  NotifyBars();
+  StatusPane& p = panes_[static_cast<size_t>(index)];
+  if (p.style == style) return;
+  const bool onlyOnOff = ((p.style ^ style) & ~kPaneDisabled) == 0;
+  p.style = style;
+  // An indicator going on or off changes only its text; the bar keeps its shape.
+  if (onlyOnOff && framePeer_) framePeer_->PaneChanged(index);
+  else NotifyBars();
 }
 
 void FrameWindow::SetPaneWidthForText(int index, std::string_view sample) {

@@ -86,6 +86,8 @@ class HeadlessUi : public UiBackend {
   void KeyUp(ScrollView& v, int virtualKey);
   void SetKeyHeld(int virtualKey, bool held);
   bool KeyHeld(int virtualKey) const override { return held_.count(virtualKey) != 0; }
+  void SetKeyToggled(int virtualKey, bool on) { on ? (void)toggled_.insert(virtualKey) : (void)toggled_.erase(virtualKey); }
+  bool KeyToggled(int virtualKey) const override { return toggled_.count(virtualKey) != 0; }
 
   // The main loop runs the queued actions in order (the user's input while the loop waits),
   // updating the frame's bars after each, until the frame is destroyed: 0. Actions running out
@@ -147,6 +149,7 @@ class HeadlessUi : public UiBackend {
   };
   std::map<const ScrollView*, ShownView> shown_;
   std::set<int> held_;
+  std::set<int> toggled_;  // lock keys that are on
   std::deque<std::function<void()>> loopActions_;
   int loopDepth_ = 0;
 };

@@ -46,6 +46,7 @@ inline constexpr int kControl = 0x11;
 inline constexpr int kMenu = 0x12;  // Alt
 inline constexpr int kPause = 0x13;
 inline constexpr int kCapital = 0x14;
+inline constexpr int kKana = 0x15;
 inline constexpr int kEscape = 0x1B;
 inline constexpr int kSpace = 0x20;
 inline constexpr int kPrior = 0x21;

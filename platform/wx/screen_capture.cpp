@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 
 namespace plat {
 
@@ -55,6 +56,26 @@ std::string WindowTitle(void* display, unsigned long window) {
     if (name) XFree(name);
   }
   return title;
+}
+
+bool DisplayKeyHeld(unsigned long keysym) {
+  // One connection for the program's life: the key state is asked for on every press of Shift+K.
+  static Display* const display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  if (code == 0) return false;
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  return (keys[code / 8] >> (code % 8)) & 1;
+}
+
+bool DisplayIndicatorOn(const char* name) {
+  static Display* const display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Atom indicator = XInternAtom(display, name, False);
+  Bool on = False;
+  if (!XkbGetNamedIndicator(display, indicator, nullptr, &on, nullptr, nullptr)) return false;
+  return on != False;
 }
 
 void SyncDisplay(void* display) { XSync(static_cast<Display*>(display), False); }

@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -148,6 +149,9 @@ class FrameHost : public FramePeer {
       wxRect sr = frame_->GetScreenRect();
       Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
       if (!(nr == model_.windowRect())) model_.MoveWindow(nr);
+      frame_->CallAfter([this, alive] {
+        if (!alive.expired()) FitSideBars();
+      });
     });
     // The frame shows before its menu, bars and panes are made: they are in place before the
     // main loop first draws it, and meanwhile the display (or the window manager) maps it.
@@ -213,51 +217,86 @@ class FrameHost : public FramePeer {
     shape_ = shape;
     for (wxToolBar* t : bars_) t->Destroy();
     bars_.clear();
+    shown_.clear();
     frame_->SetSizer(nullptr);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxHORIZONTAL);
     auto* right = new wxBoxSizer(wxHORIZONTAL);
     auto* bottom = new wxBoxSizer(wxVERTICAL);
+    // The bars across the frame first: what they leave of its height is the height of the bars
+    // beside the work space.
+    topHeight_ = 0;
     for (const ToolBar& b : model_.toolBars()) {
       if (!b.visible) continue;
-      bool vertical = b.side == DockSide::Left || b.side == DockSide::Right;
-      auto* t = new wxToolBar(frame_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL) | wxTB_FLAT | wxTB_NODIVIDER);
-      t->SetToolBitmapSize(wxSize(b.buttonSize.cx, b.buttonSize.cy));
-      t->SetName(W(b.title));
+      shown_.emplace_back();
+      if (Vertical(b)) continue;
+      wxToolBar* t = NewBar(b, false);
       for (const ToolButton& tb : b.buttons) {
         if (tb.hidden) continue;
-        if (tb.separator()) {
+        if (tb.separator())
           t->AddSeparator();
-          continue;
-        }
-        // Every button can show pressed: its update handler checks it (a tool at work, a filter on).
-        t->AddTool(ids_.Native(tb.command), W(tb.tip), ToolBitmap(b, tb), W(tb.tip), wxITEM_CHECK);
+        else
+          AddButton(t, b, tb);
       }
       t->Realize();
-      bars_.push_back(t);
-      switch (b.side) {
-        case DockSide::Top:
-        case DockSide::Floating: outer->Add(t, 0, wxEXPAND); break;
-        case DockSide::Left: left->Add(t, 0, wxEXPAND); break;
-        case DockSide::Right: right->Add(t, 0, wxEXPAND); break;
-        case DockSide::Bottom: bottom->Add(t, 0, wxEXPAND); break;
+      shown_.back().push_back(t);
+      if (b.side == DockSide::Bottom) {
+        bottom->Add(t, 0, wxEXPAND);
+      } else {
+        outer->Add(t, 0, wxEXPAND);
+        topHeight_ += t->GetBestSize().y;
       }
     }
-    middle->Add(left, 0, wxEXPAND);
-    middle->Add(client_, 1, wxEXPAND);
-    middle->Add(right, 0, wxEXPAND);
-    outer->Add(middle, 1, wxEXPAND);
     if (wxWindow* bar = DialogBar()) {
       bar->Show(model_.dialogBarVisible());
       if (model_.dialogBarVisible()) bottom->Add(bar, 0, wxEXPAND);
     }
+    bottomHeight_ = bottom->CalcMin().y;
+    builtHeight_ = SideHeight();
+    fitsFrom_ = 0;
+    fitsBelow_ = INT_MAX;
+    size_t i = 0;
+    for (const ToolBar& b : model_.toolBars()) {
+      if (!b.visible) continue;
+      std::vector<wxToolBar*>& made = shown_[i++];
+      if (!Vertical(b)) continue;
+      made = SideColumns(b, builtHeight_);
+      for (wxToolBar* t : made) (b.side == DockSide::Left ? left : right)->Add(t, 0, wxEXPAND);
+    }
+    for (const auto& made : shown_) bars_.insert(bars_.end(), made.begin(), made.end());
+    middle->Add(left, 0, wxEXPAND);
+    middle->Add(client_, 1, wxEXPAND);
+    middle->Add(right, 0, wxEXPAND);
+    outer->Add(middle, 1, wxEXPAND);
     outer->Add(bottom, 0, wxEXPAND);
     frame_->SetSizer(outer);
     SyncStatusBar();
     SyncStates();
     frame_->Layout();
+  }
+
+  // Whether the bar holding a command's button is shown whole inside the frame's client area.
+  bool ToolShownWhole(CtrlId command) {
+    const int id = ids_.Native(command);
+    const wxRect client(wxPoint(0, 0), frame_->GetClientSize());
+    for (wxToolBar* t : bars_) {
+      if (!t->FindById(id)) continue;
+      t->InvalidateBestSize();
+      const wxSize best = t->GetBestSize();
+      const wxRect at = t->GetRect();
+      return t->IsShown() && at.width >= best.x && at.height >= best.y && client.Contains(at);
+    }
+    return false;
+  }
+
+  // After the frame's size has changed: the bars beside the work space take the columns the new
+  // height needs.
+  void FitSideBars() {
+    const int height = SideHeight();
+    if (height == builtHeight_ || (height >= fitsFrom_ && height < fitsBelow_)) return;
+    shape_ = "-";
+    BarsChanged();
   }
 
   void PaneChanged(int index) override {
@@ -268,6 +307,65 @@ class FrameHost : public FramePeer {
   }
 
  private:
+  static bool Vertical(const ToolBar& b) { return b.side == DockSide::Left || b.side == DockSide::Right; }
+
+  wxToolBar* NewBar(const ToolBar& b, bool vertical) {
+    auto* t = new wxToolBar(frame_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL) | wxTB_FLAT | wxTB_NODIVIDER);
+    t->SetToolBitmapSize(wxSize(b.buttonSize.cx, b.buttonSize.cy));
+    t->SetName(W(b.title));
+    return t;
+  }
+
+  // Every button can show pressed: its update handler checks it (a tool at work, a filter on).
+  void AddButton(wxToolBar* t, const ToolBar& b, const ToolButton& tb) {
+    t->AddTool(ids_.Native(tb.command), W(tb.tip), ToolBitmap(b, tb), W(tb.tip), wxITEM_CHECK);
+  }
+
+  static int BestHeight(wxToolBar* t) {
+    t->Realize();
+    t->InvalidateBestSize();
+    return t->GetBestSize().y;
+  }
+
+  // The height the bars beside the work space have: the frame's client height less the bars
+  // across it.
+  int SideHeight() const { return frame_->GetClientSize().y - topHeight_ - bottomHeight_; }
+
+  // A bar docked beside the work space, in columns side by side where its buttons one above the
+  // other would run past the given height (a small frame): every button stays in reach. Notes the
+  // heights for which these columns stay right.
+  std::vector<wxToolBar*> SideColumns(const ToolBar& b, int height) {
+    std::vector<wxToolBar*> columns{NewBar(b, true)};
+    int buttons = 0;
+    bool gap = false;
+    for (const ToolButton& tb : b.buttons) {
+      if (tb.hidden) continue;
+      if (tb.separator()) {
+        gap = buttons > 0;
+        continue;
+      }
+      wxToolBar* t = columns.back();
+      if (gap) t->AddSeparator();
+      gap = false;
+      AddButton(t, b, tb);
+      ++buttons;
+      const int tall = BestHeight(t);
+      if (buttons == 1 || height <= 0 || tall <= height) continue;
+      // The button starts the next column, and the gap before it goes.
+      fitsBelow_ = std::min(fitsBelow_, tall);
+      t->DeleteTool(ids_.Native(tb.command));
+      if (t->GetToolsCount() > 0 && t->GetToolByPos(static_cast<int>(t->GetToolsCount()) - 1)->IsSeparator())
+        t->DeleteToolByPos(t->GetToolsCount() - 1);
+      fitsFrom_ = std::max(fitsFrom_, BestHeight(t));
+      columns.push_back(NewBar(b, true));
+      AddButton(columns.back(), b, tb);
+      buttons = 1;
+    }
+    fitsFrom_ = std::max(fitsFrom_, BestHeight(columns.back()));
+    return columns;
+  }
+
   // The dialog bar's panel at the frame's bottom, made once; its size goes to the dialog, which
   // lays its controls out again.
   wxWindow* DialogBar() {
@@ -323,7 +421,7 @@ class FrameHost : public FramePeer {
       s += ";";
     }
     s += "|";
-    for (const StatusPane& p : model_.panes()) s += std::to_string(p.width) + "/" + std::to_string(p.style) + ",";
+    for (const StatusPane& p : model_.panes()) s += std::to_string(p.width) + "/" + std::to_string(p.style & ~kPaneDisabled) + ",";
     s += model_.statusBarVisible() ? "v" : "h";
     return s;
   }
@@ -332,13 +430,16 @@ class FrameHost : public FramePeer {
     size_t i = 0;
     for (const ToolBar& b : model_.toolBars()) {
       if (!b.visible) continue;
-      if (i >= bars_.size()) break;
-      wxToolBar* t = bars_[i++];
+      if (i >= shown_.size()) break;
+      const std::vector<wxToolBar*>& made = shown_[i++];
       for (const ToolButton& tb : b.buttons) {
         if (tb.hidden || tb.separator()) continue;
         int id = ids_.Native(tb.command);
-        if (t->GetToolEnabled(id) != tb.enabled) t->EnableTool(id, tb.enabled);
-        if (t->GetToolState(id) != (tb.checked != 0)) t->ToggleTool(id, tb.checked != 0);
+        for (wxToolBar* t : made) {
+          if (!t->FindById(id)) continue;
+          if (t->GetToolEnabled(id) != tb.enabled) t->EnableTool(id, tb.enabled);
+          if (t->GetToolState(id) != (tb.checked != 0)) t->ToggleTool(id, tb.checked != 0);
+        }
       }
     }
   }
@@ -409,6 +510,10 @@ class FrameHost : public FramePeer {
   Dialog* barModel_ = nullptr;
   wxPanel* client_ = nullptr;
   std::vector<wxToolBar*> bars_;
+  std::vector<std::vector<wxToolBar*>> shown_;  // the native bars of each shown model bar
+  int topHeight_ = 0, bottomHeight_ = 0;        // the bars across the frame
+  int builtHeight_ = 0;                         // the height beside the work space the bars were made for
+  int fitsFrom_ = 0, fitsBelow_ = INT_MAX;      // the heights for which those columns stay right
   std::string shape_ = "-";
   CommandIds ids_;
   bool opening_ = false;
@@ -494,6 +599,11 @@ int WxUi::StatusTextWidth(std::string_view text) const {
 int WxUi::ToolState(const FrameWindow& f, CtrlId command) const {
   auto it = impl_->frames.find(&f);
   return it == impl_->frames.end() ? -1 : it->second->ToolState(command);
+}
+
+bool WxUi::ToolShownWhole(const FrameWindow& f, CtrlId command) const {
+  auto it = impl_->frames.find(&f);
+  return it != impl_->frames.end() && it->second->ToolShownWhole(command);
 }
 
 int WxUi::MenuMark(const FrameWindow& f, CtrlId command) {

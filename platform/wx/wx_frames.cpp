@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <X11/keysym.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/base/codepage.h"
 #include "platform/ui/child_frame.h"
 #include "platform/ui/view.h"
+#include "platform/wx/screen_capture.h"
 #include "platform/wx/wx_internal.h"
 #include "platform/wx/wx_ui.h"
 
@@ -736,7 +738,20 @@ void WxUi::EndWaitCursor() {
   wxEndBusyCursor();
 }
 
+bool WxUi::KeyToggled(int virtualKey) const {
+  switch (virtualKey) {
+    case vk::kCapital: return DisplayIndicatorOn("Caps Lock");
+    case vk::kNumLock: return DisplayIndicatorOn("Num Lock");
+    case vk::kScroll: return DisplayIndicatorOn("Scroll Lock");
+    default: return false;  // the display's keyboards have no Kana lock
+  }
+}
+
 bool WxUi::KeyHeld(int virtualKey) const {
+  // The toolkit has no state of the Windows keys (it reports a Super key as Alt): the display's
+  // keyboard map is asked.
+  if (virtualKey == vk::kLWin) return DisplayKeyHeld(XK_Super_L);
+  if (virtualKey == vk::kRWin) return DisplayKeyHeld(XK_Super_R);
   int key = wxi::WxKeyOf(virtualKey);
   return key != WXK_NONE && wxGetKeyState(static_cast<wxKeyCode>(key));
 }

@@ -66,6 +66,7 @@ class WxUi : public UiBackend {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool KeyHeld(int virtualKey) const override;
+  bool KeyToggled(int virtualKey) const override;
   // Every top-level window of the toolkit made afterwards gets the icon's pictures.
   void SetProgramIcon(IconBundle icon) override;
 
@@ -129,6 +130,9 @@ class WxUi : public UiBackend {
   bool SendMenu(const FrameWindow& f, CtrlId command);
   // A frame's tool button as the toolkit shows it: 1 pressed, 0 raised, -1 not shown.
   int ToolState(const FrameWindow& f, CtrlId command) const;
+  // Whether the bar holding a frame's tool button lies whole inside the frame's client area, so
+  // that the button can be clicked.
+  bool ToolShownWhole(const FrameWindow& f, CtrlId command) const;
   // A frame's menu entry as the toolkit shows it when its pop-up opens: 1 checked, 0 no mark, 2 an
   // empty check box, -1 no such entry.
   int MenuMark(const FrameWindow& f, CtrlId command);

@@ -14,6 +14,7 @@
 #include "editor/frame/app_dialogs.h"
 #include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
+#include "editor/res/res_tables.h"
 #include "platform/base/ini.h"
 #include "platform/wx/end_of_session.h"
 #include "platform/wx/tests/gui_support.h"
@@ -93,6 +94,50 @@ TEST_F(MainFrameGui, OpensAtTheKeptSizeAndSavesIt) {
   // run); the size is the one kept.
   const std::string kept = plat::GetProfileString(dir + "QX.INI", "QxApp", "MainFrame", "", 64);
   EXPECT_EQ(kept.substr(kept.size() - 10), ", 800, 600") << kept;
+}
+
+// In a main window of 800 x 600 every button of the bars beside the work space can still be
+// clicked: a bar taller than the room beside the work space goes on in a second column. Bigger
+// again, each bar is one column as before.
+TEST_F(MainFrameGui, EveryToolButtonIsInReachInASmallWindow) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  InstallEditorResources();
+  ASSERT_TRUE(plat::WriteProfileString(dir + "QX.INI", "QxApp", "MainFrame", "0, 0, 0, 800, 600"));
+  CQxApp app(dir + "QX");
+  ASSERT_EQ(StartEditor(app, ui), 1);
+  auto& frame = *static_cast<CMainFrame*>(app.frame());
+  frame.ShowControlBar(CMainFrame::kControlBar, true);
+  for (int i = 0; i < 40 && frame.windowRect().Height() != 600; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plat::PumpWxEvents(5);
+  }
+  plat::PumpWxEvents(20);
+  ASSERT_EQ(frame.windowRect().Height(), 600);
+  auto allInReach = [&] {
+    int missed = 0;
+    for (uint32_t bar : {133u, 135u, 191u, 192u}) {
+      for (const plat::ToolButtonTemplate& b : qxres::ToolBar(bar)->buttons) {
+        if (b.command == 0 || ui.ToolState(frame, b.command) < 0) continue;  // a gap, a hidden button
+        if (!ui.ToolShownWhole(frame, b.command)) {
+          ++missed;
+          ADD_FAILURE() << "bar " << bar << ": button " << b.command << " out of reach";
+        }
+      }
+    }
+    return missed;
+  };
+  EXPECT_EQ(allInReach(), 0);
+  EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("main_frame_800x600")));
+  frame.MoveTo(0, 0, 1400, 1100);
+  for (int i = 0; i < 40 && frame.windowRect().Height() != 1100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plat::PumpWxEvents(5);
+  }
+  plat::PumpWxEvents(20);
+  EXPECT_EQ(allInReach(), 0);
+  frame.UserClose();
+  plat::PumpWxEvents(5);
 }
 
 // The status bar's clock goes on while a dialog or a box of the editor has the keyboard.

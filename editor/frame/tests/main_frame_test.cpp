@@ -56,6 +56,31 @@ TEST_F(MainFrame, FourToolBarsNinePanesAndTheReferenceBar) {
   EXPECT_EQ(f.dialogBarId(), 61221u);
 }
 
+// The keyboard-state panes "Kana", "CAP", "NUM" and "SCRL" show their text only while their lock
+// key is on, and go blank again once it is off.
+TEST_F(MainFrame, LockKeyPanesShowWhileTheirKeyIsOn) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  auto shown = [&] {
+    std::string on;
+    for (int pane = 1; pane <= 4; ++pane)
+      if (!(f.panes()[static_cast<size_t>(pane)].style & plat::kPaneDisabled)) on += f.PaneText(pane) + ";";
+    return on;
+  };
+  f.UpdateToolBars();
+  EXPECT_EQ(shown(), "");
+  ui.SetKeyToggled(plat::vk::kCapital, true);
+  ui.SetKeyToggled(plat::vk::kScroll, true);
+  f.UpdateToolBars();
+  EXPECT_EQ(shown(), "CAP;SCRL;");
+  ui.SetKeyToggled(plat::vk::kCapital, false);
+  ui.SetKeyToggled(plat::vk::kNumLock, true);
+  ui.SetKeyToggled(plat::vk::kKana, true);
+  f.UpdateToolBars();
+  EXPECT_EQ(shown(), "Kana;NUM;SCRL;");
+}
+
 TEST_F(MainFrame, ClockBlinksItsPointOnlyWhileInTheForeground) {
   setenv("TZ", "UTC", 1);
   tzset();

@@ -23,6 +23,7 @@
 #include <wx/timer.h>
 
 #include "platform/base/process.h"
+#include "platform/ui/view.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_pointer.h"
@@ -109,6 +110,19 @@ class Closing : public Dialog {
     }
   }
 };
+
+// The Windows (Super) keys held on the display's keyboard are seen, each on its own side, and
+// no longer once let go (the frame's diagnostic key asks for them with Shift+K).
+TEST_F(Gui, WindowsKeysHeldAreSeen) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WxUi ui;
+  EXPECT_FALSE(ui.KeyHeld(vk::kLWin));
+  ASSERT_EQ(Xdotool({"keydown", "Super_L"}), 0);
+  EXPECT_TRUE(ui.KeyHeld(vk::kLWin));
+  EXPECT_FALSE(ui.KeyHeld(vk::kRWin));
+  ASSERT_EQ(Xdotool({"keyup", "Super_L"}), 0);
+  EXPECT_FALSE(ui.KeyHeld(vk::kLWin));
+}
 
 TEST_F(Gui, ModalDialogEndsWhenTheModelEnds) {
   WxUi ui;
