@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
   {
     plat::WxUi ui;
     ui.SetProgramIcon(qxres::ProgramIcon());
+    // The main window reaches the screen first; its bars follow at once.
+    ui.HoldFrameBarsUntilShown(true);
     plat::ScopedUiBackend use(ui);
     qxres::RegisterEditorCursors();
     InstallDialogCheckMessages();

@@ -159,6 +159,19 @@ class FrameHost : public FramePeer {
     frame_->Show();
     wxi::FlushDisplay();
     MenuChanged();
+    // A frame that waits for the window manager is mapped from the main loop, together with
+    // every window it holds by then: with the hold on, its tool bars, dialog bar and status bar
+    // are made once it is on the screen, so that the user sees the window as early as a bare one.
+    if (impl.holdBarsUntilShown && !wxi::TopLevelMapped(frame_)) {
+      barsHeld_ = true;
+      frame_->Bind(wxEVT_SHOW, [this, alive](wxShowEvent& e) {
+        e.Skip();
+        if (!e.IsShown() || alive.expired() || !barsHeld_) return;
+        frame_->CallAfter([this, alive] {
+          if (!alive.expired()) ReleaseBars();
+        });
+      });
+    }
     BarsChanged();
   }
   ~FrameHost() override {
@@ -173,6 +186,7 @@ class FrameHost : public FramePeer {
   int NativeId(CtrlId command) { return ids_.Native(command); }
   // A tool button as the toolkit shows it: 1 pressed, 0 raised, -1 no such button shown.
   int ToolState(CtrlId command) {
+    ReleaseBars();
     const int id = ids_.Native(command);
     for (wxToolBar* t : bars_)
       if (t->FindById(id)) return t->GetToolState(id) ? 1 : 0;
@@ -208,7 +222,15 @@ class FrameHost : public FramePeer {
     frame_->SetMenuBar(bar);  // the frame deletes the previous bar
   }
 
+  // Makes the held bars now (a caller that needs them before the frame has shown).
+  void ReleaseBars() {
+    if (!barsHeld_) return;
+    barsHeld_ = false;
+    BarsChanged();
+  }
+
   void BarsChanged() override {
+    if (barsHeld_) return;  // ReleaseBars makes them from the model as it is then
     std::string shape = Shape();
     if (shape == shape_) {
       SyncStates();
@@ -518,6 +540,7 @@ class FrameHost : public FramePeer {
   CommandIds ids_;
   bool opening_ = false;
   bool rebuildPending_ = false;
+  bool barsHeld_ = false;  // the bars wait for the frame's first show
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -564,14 +587,14 @@ std::optional<bool> WxUi::FrameMaximized(const FrameWindow& f) const {
   return it->second->frame()->IsMaximized();
 }
 
+void WxUi::HoldFrameBarsUntilShown(bool on) { impl_->holdBarsUntilShown = on; }
+
 void WxUi::WhenShown(Window& w, std::function<void()> then) {
   wxWindow* top = impl_->HostOf(&w);
   // The toolkit's own window: mapped once the toolkit has asked the display to show it. A window
   // that waits for the window manager's border sizes is mapped later, and says so with its show
   // event.
-  using Mapped = int (*)(void*);
-  static const auto mapped = reinterpret_cast<Mapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
-  if (!top || !mapped || mapped(top->GetHandle())) {
+  if (wxi::TopLevelMapped(top)) {
     then();
     return;
   }

@@ -87,6 +87,12 @@ void FlushDisplay() {
   if (void* d = display()) flush(d);
 }
 
+bool TopLevelMapped(wxWindow* top) {
+  using Mapped = int (*)(void*);
+  static const auto mapped = reinterpret_cast<Mapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  return !top || !mapped || mapped(top->GetHandle());
+}
+
 wxImage SurfaceImage(const Surface& s, const wxRect& part) {
   wxRect r = part.Intersect(wxRect(0, 0, s.width(), s.height()));
   wxImage img(std::max(r.width, 1), std::max(r.height, 1), false);

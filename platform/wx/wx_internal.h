@@ -99,6 +99,8 @@ void PresizeBeforeShow(wxWindow* top);
 // Sends what the toolkit holds for the display now (a window just shown is mapped at once) rather
 // than when the main loop next runs.
 void FlushDisplay();
+// Whether the toolkit has mapped the top-level window (true where it cannot say).
+bool TopLevelMapped(wxWindow* top);
 
 // The program icon (WxUi::SetProgramIcon) on a top-level window; nothing when none is set.
 void ShowProgramIcon(wxTopLevelWindow* top);

@@ -143,6 +143,7 @@ struct WxUi::Impl {
   int grabDepth = 0;   // the modal depth the capture or confinement was taken at
   std::unique_ptr<class PointerHooks> pointerHooks;
   std::map<const FrameWindow*, class FrameHost*> frames;
+  bool holdBarsUntilShown = false;  // see WxUi::HoldFrameBarsUntilShown
   std::map<const ChildFrame*, wxWindow*> forms;  // the panel of each child frame's form
   // Child panes made while their parent was still opening (in its set-up): they show once the
   // parent's native window is there.

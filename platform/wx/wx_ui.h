@@ -83,6 +83,10 @@ class WxUi : public UiBackend {
   void PresentView(ScrollView& v, const std::vector<Rect>& rects) override;
   Point ViewToScreen(const ScrollView& v, Point client) const override;
   void WhenShown(Window& w, std::function<void()> then) override;
+  // A frame made afterwards that the window manager maps from the main loop gets its tool bars,
+  // dialog bar and status bar once it has shown rather than before: it reaches the screen
+  // sooner. Off by default; a tool state asked for makes the bars at once.
+  void HoldFrameBarsUntilShown(bool on);
   int RunMainLoop(FrameWindow& main) override;
 
   // For tests: mouse and key input to a view through the toolkit's own events (a key by its

@@ -294,6 +294,65 @@ end
   EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
 }
 
+// With the bars held until the frame shows (the editor's main window), a frame under a window
+// manager ends with its tool bars, dialog bar and status bar in place as one made without the
+// hold: the dialog bar docked at the bottom above the status bar, the buttons' states shown. A
+// tool state asked for before the frame has shown makes the bars at once.
+TEST_F(GuiForms, HeldBarsArriveOnceTheFrameHasShown) {
+  static const ResourceSet set = ParseResources(R"RES(
+toolbar 2
+  button 57635 "Cut"
+  button 57634 "Copy"
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  xtest::WindowManager wm;
+  ASSERT_TRUE(wm.ok()) << "no window manager runs and openbox did not start";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  ui.HoldFrameBarsUntilShown(true);
+  StderrCapture err;
+  {
+    FrameWindow frame;
+    CommandTarget view;
+    view.OnCommand(57635, [] {});
+    view.OnCommand(57634, [] {});
+    frame.SetActiveTarget(&view);
+    frame.AddToolBar(set.toolBars.at(2), 61218, "Standard", DockSide::Top);
+    ASSERT_TRUE(frame.Create("Held bars asked for", Rect{30, 30, 530, 330}));
+    EXPECT_EQ(ui.ToolState(frame, 57635), 0) << "the bar is made when its state is asked for";
+    frame.DestroyWindow();
+  }
+  FrameWindow frame;
+  Bar bar;
+  frame.AddToolBar(set.toolBars.at(2), 61218, "Standard", DockSide::Top);
+  frame.CreateStatusBar({{"Ready", 0, kPaneStretch}, {"CAP", 40, 0}});
+  ASSERT_TRUE(frame.Create("Held bars", Rect{30, 30, 730, 430}));
+  frame.SetDialogBar(&bar, 61221);
+  wxWindow* button = nullptr;
+  for (int i = 0; i < 60 && !(button = static_cast<wxWindow*>(ui.NativeControl(bar, 1002))); ++i) {
+    PumpWxEvents(2);
+    wxMilliSleep(50);
+  }
+  ASSERT_NE(button, nullptr) << "the dialog bar never came";
+  PumpWxEvents(5);
+  auto* top = dynamic_cast<wxFrame*>(wxGetTopLevelParent(button));
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(top->GetStatusBar(), nullptr);
+  EXPECT_EQ(top->GetStatusBar()->GetStatusText(0), "Ready");
+  wxWindow* panel = button->GetParent();
+  EXPECT_NEAR(panel->GetPosition().y + panel->GetSize().y, top->GetClientSize().y, 2) << "docked at the bottom";
+  EXPECT_GE(bar.sizes, 1);
+  EXPECT_EQ(ui.ToolState(frame, 57635), 0);
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/held_bars.png"));
+  frame.DestroyWindow();
+  PumpWxEvents(2);
+  const std::string said = err.Stop();
+  EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
+}
+
 // A dialog, resizable or not, asks the window manager for neither a minimise nor a maximise
 // button (function bits 0x08 and 0x10, decoration bits 0x20 and 0x40 of its hints).
 TEST_F(GuiForms, DialogsAskForNeitherMinimiseNorMaximise) {
