@@ -1229,9 +1229,8 @@ class AsksTwice : public Dialog {
   }
 };
 
-TEST_F(Gui, MainWindowHasTheKeysAfterQuestionsAskedFromAModalDialog) {
-  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+// A menu bar of one menu, Screen, with its Open command (32806).
+const ResourceSet& ScreenOpenMenu() {
   static const ResourceSet set = ParseResources(R"RES(
 menu 1
   popup "Screen(&S)"
@@ -1239,6 +1238,13 @@ menu 1
   end
 end
 )RES");
+  return set;
+}
+
+TEST_F(Gui, MainWindowHasTheKeysAfterQuestionsAskedFromAModalDialog) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  const ResourceSet& set = ScreenOpenMenu();
   ASSERT_TRUE(set.errors.empty());
   WxUi ui;
   ScopedUiBackend use(ui);
@@ -1487,13 +1493,7 @@ TEST_F(Gui, DialogWithoutOwnerOpensAtTheSamePlaceEachTime) {
       EndDialog(kIdOk);
     }
   };
-  static const ResourceSet set = ParseResources(R"RES(
-menu 1
-  popup "Screen(&S)"
-    item 32806 "Open(&O)..."
-  end
-end
-)RES");
+  const ResourceSet& set = ScreenOpenMenu();
   ASSERT_TRUE(set.errors.empty());
   WxUi ui;
   ScopedUiBackend use(ui);
