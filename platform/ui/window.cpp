@@ -343,12 +343,8 @@ bool Window::UserEndLabelEdit(std::optional<std::string> text) {
   if (!c) return false;
   // A list with a limit takes no more characters into its in-place edit than that.
   if (text && c->kind() == CtrlKind::ListView && c->limit() > 0) {
-    size_t at = 0, chars = 0;
-    while (at < text->size() && chars < c->limit()) {
-      ++chars;
-      do ++at;
-      while (at < text->size() && (static_cast<unsigned char>((*text)[at]) & 0xC0) == 0x80);
-    }
+    size_t at = 0;
+    for (size_t chars = 0; at < text->size() && chars < c->limit(); ++chars) at += Utf8CharLength(*text, at);
     text->resize(at);
   }
   NotifyInfo info;

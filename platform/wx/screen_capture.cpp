@@ -58,9 +58,8 @@ std::string WindowTitle(void* display, unsigned long window) {
   return title;
 }
 
-bool DisplayKeyHeld(unsigned long keysym) {
-  // One connection for the program's life: the key state is asked for on every press of Shift+K.
-  static Display* const display = XOpenDisplay(nullptr);
+bool DisplayKeyHeld(void* x, unsigned long keysym) {
+  Display* const display = static_cast<Display*>(x);
   if (!display) return false;
   const KeyCode code = XKeysymToKeycode(display, keysym);
   if (code == 0) return false;
@@ -69,8 +68,8 @@ bool DisplayKeyHeld(unsigned long keysym) {
   return (keys[code / 8] >> (code % 8)) & 1;
 }
 
-bool DisplayIndicatorOn(const char* name) {
-  static Display* const display = XOpenDisplay(nullptr);
+bool DisplayIndicatorOn(void* x, const char* name) {
+  Display* const display = static_cast<Display*>(x);
   if (!display) return false;
   const Atom indicator = XInternAtom(display, name, False);
   Bool on = False;

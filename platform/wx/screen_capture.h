@@ -9,13 +9,13 @@ namespace plat {
 // RGB bytes, rows top first; false when there is no display or the rectangle is off the screen.
 bool CaptureScreen(int x, int y, int width, int height, std::vector<uint8_t>& rgb);
 
-// Whether a key of the display's keyboard with this X key symbol is held down now. The toolkit
-// knows the state of no Windows (Super) key; the display's keyboard map does.
-bool DisplayKeyHeld(unsigned long keysym);
+// Whether a key of the display's keyboard (an Xlib Display) with this X key symbol is held down
+// now. The toolkit knows the state of no Windows (Super) key; the display's keyboard map does.
+bool DisplayKeyHeld(void* display, unsigned long keysym);
 
 // Whether the display's keyboard indicator of this name ("Caps Lock", "Num Lock", "Scroll Lock")
 // is on.
-bool DisplayIndicatorOn(const char* name);
+bool DisplayIndicatorOn(void* display, const char* name);
 
 // Waits until the X server has done every request sent on the connection (an Xlib Display).
 void SyncDisplay(void* display);

@@ -87,6 +87,11 @@ void FlushDisplay() {
   if (void* d = display()) flush(d);
 }
 
+void* X11Display() {
+  const wxDisplayInfo info = wxGetDisplayInfo();
+  return info.type == wxDisplayX11 ? info.dpy : nullptr;
+}
+
 bool TopLevelMapped(wxWindow* top) {
   using Mapped = int (*)(void*);
   static const auto mapped = reinterpret_cast<Mapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
@@ -746,9 +751,9 @@ void WxUi::EndWaitCursor() {
 
 bool WxUi::KeyToggled(int virtualKey) const {
   switch (virtualKey) {
-    case vk::kCapital: return DisplayIndicatorOn("Caps Lock");
-    case vk::kNumLock: return DisplayIndicatorOn("Num Lock");
-    case vk::kScroll: return DisplayIndicatorOn("Scroll Lock");
+    case vk::kCapital: return DisplayIndicatorOn(wxi::X11Display(), "Caps Lock");
+    case vk::kNumLock: return DisplayIndicatorOn(wxi::X11Display(), "Num Lock");
+    case vk::kScroll: return DisplayIndicatorOn(wxi::X11Display(), "Scroll Lock");
     default: return false;  // the display's keyboards have no Kana lock
   }
 }
@@ -756,8 +761,8 @@ bool WxUi::KeyToggled(int virtualKey) const {
 bool WxUi::KeyHeld(int virtualKey) const {
   // The toolkit has no state of the Windows keys (it reports a Super key as Alt): the display's
   // keyboard map is asked.
-  if (virtualKey == vk::kLWin) return DisplayKeyHeld(XK_Super_L);
-  if (virtualKey == vk::kRWin) return DisplayKeyHeld(XK_Super_R);
+  if (virtualKey == vk::kLWin) return DisplayKeyHeld(wxi::X11Display(), XK_Super_L);
+  if (virtualKey == vk::kRWin) return DisplayKeyHeld(wxi::X11Display(), XK_Super_R);
   int key = wxi::WxKeyOf(virtualKey);
   return key != WXK_NONE && wxGetKeyState(static_cast<wxKeyCode>(key));
 }

@@ -101,6 +101,8 @@ void PresizeBeforeShow(wxWindow* top);
 void FlushDisplay();
 // Whether the toolkit has mapped the top-level window (true where it cannot say).
 bool TopLevelMapped(wxWindow* top);
+// The toolkit's own connection to the X display (an Xlib Display*), or null on another display.
+void* X11Display();
 
 // The program icon (WxUi::SetProgramIcon) on a top-level window; nothing when none is set.
 void ShowProgramIcon(wxTopLevelWindow* top);

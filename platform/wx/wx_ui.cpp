@@ -34,15 +34,15 @@ wxWindow* WxUi::Impl::HostOf(const Window* w) const {
 }
 
 void WxUi::Impl::ApplyPointer() {
-  wxDisplayInfo info = wxGetDisplayInfo();
-  if (info.type != wxDisplayX11 || !info.dpy) return;
+  void* const display = wxi::X11Display();
+  if (!display) return;
   Window* captured = ui->capture();
   const std::optional<Rect>& clip = ui->cursorClip();
   if ((!captured && !clip) || menusOpen > 0 || modalDepth > grabDepth) {
     grab.Release();
     return;
   }
-  grab.Apply(info.dpy, captured ? wxi::XWindowOf(HostOf(captured)) : 0, clip ? &*clip : nullptr);
+  grab.Apply(display, captured ? wxi::XWindowOf(HostOf(captured)) : 0, clip ? &*clip : nullptr);
 }
 
 // Lets the program's menus and later modal windows have the pointer while the model holds it,
@@ -102,8 +102,7 @@ void WxUi::ClipCursor(const Rect* r) {
 
 void WxUi::SetCursorPos(Point p) {
   UiBackend::SetCursorPos(p);
-  wxDisplayInfo info = wxGetDisplayInfo();
-  if (info.type == wxDisplayX11 && info.dpy) PointerGrab::Warp(info.dpy, p);
+  if (void* display = wxi::X11Display()) PointerGrab::Warp(display, p);
 }
 
 bool WxUi::pointerGrabbed() const { return impl_->grab.active(); }
@@ -272,8 +271,7 @@ void StopWx() {
 }
 
 void SyncWxDisplay() {
-  const wxDisplayInfo info = wxGetDisplayInfo();
-  if (info.type == wxDisplayX11 && info.dpy) SyncDisplay(info.dpy);
+  if (void* display = wxi::X11Display()) SyncDisplay(display);
 }
 
 void PumpWxEvents(int rounds) {

@@ -59,6 +59,14 @@ constexpr uint32_t kDeviceMissing = msg::DeviceNameNotInputted;
 constexpr uint32_t kAskEmptyReplacement = msg::NewDeviceEmptyDeviceReplace;
 constexpr uint32_t kDeviceInvalid = msg::DeviceNameNotDeviceConnected;
 
+// E200 naming a device that the project's PLC does not have.
+void WarnNotADeviceOfThePlc(const std::string& device) {
+  std::string text = plat::ToUtf8(qxres::LoadString(kDeviceInvalid));
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, device);
+  ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(msg::E200)).c_str(), text.c_str(), nullptr);
+}
+
 void Refuse(plat::Window& w, uint32_t textId, plat::CtrlId field) {
   ShowWarning(msg::E200, textId);
   w.SetFocusTo(field);
@@ -150,10 +158,7 @@ void CDlgChangeDevice::OnOK() {
     // The field shows UTF-8; the build reads devices in the code page.
     const std::optional<std::string> stored = plat::FromUtf8(device);
     if (dx.ok() && (!stored || check_(project_, stored->c_str()) != 1)) {
-      std::string text = plat::ToUtf8(qxres::LoadString(kDeviceInvalid));
-      const size_t at = text.find("%s");
-      if (at != std::string::npos) text.replace(at, 2, device);
-      ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(msg::E200)).c_str(), text.c_str(), nullptr);
+      WarnNotADeviceOfThePlc(device);
       return SetFocusTo(chg::NewDevice);
     }
   }
@@ -420,10 +425,7 @@ bool CDlgEditDevice::StoreCheckedDevices(const std::vector<std::pair<int, std::s
   if (!edits.empty() && calls_.checkDevice && FillCheckRecord(record)) {
     for (const auto& [row, device] : edits) {
       if (calls_.checkDevice(&record, device.c_str()) == 1) continue;
-      std::string text = plat::ToUtf8(qxres::LoadString(kDeviceInvalid));
-      const size_t at = text.find("%s");
-      if (at != std::string::npos) text.replace(at, 2, device);
-      ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(msg::E200)).c_str(), text.c_str(), nullptr);
+      WarnNotADeviceOfThePlc(device);
       return false;
     }
   }
