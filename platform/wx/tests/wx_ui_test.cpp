@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -1483,15 +1485,24 @@ TEST_F(Gui, DialogWithoutOwnerOpensAtTheSamePlaceEachTime) {
     int x = -1, y = -1;
     bool OnInitDialog() override {
       Dialog::OnInitDialog();
-      SetTimer(1, 600);
+      SetTimer(1, 100);
       return true;
     }
+    // The place is taken once the window manager has put the dialog there: two looks agree.
     void OnTimer(uint32_t id) override {
-      KillTimer(id);
-      int w = 0, h = 0;
-      xtest::FindByTitlePrefix("Paste test", x, y, w, h);
-      EndDialog(kIdOk);
+      int nx = -1, ny = -1, w = 0, h = 0;
+      const bool seen = xtest::FindByTitlePrefix("Paste test", nx, ny, w, h);
+      const bool settled = seen && nx == x && ny == y;
+      x = nx;
+      y = ny;
+      if (settled || ++looks_ == 100) {
+        KillTimer(id);
+        EndDialog(kIdOk);
+      }
     }
+
+   private:
+    int looks_ = 0;
   };
   const ResourceSet& set = ScreenOpenMenu();
   ASSERT_TRUE(set.errors.empty());
@@ -1500,7 +1511,17 @@ TEST_F(Gui, DialogWithoutOwnerOpensAtTheSamePlaceEachTime) {
   FrameWindow frame;
   frame.SetMenu(set.menus.at(1));
   ASSERT_TRUE(frame.Create("Centring owner", Rect{40, 40, 900, 700}));
-  PumpWxEvents(50);
+  // The owner stands where the window manager put it (two looks agree) before a dialog opens.
+  int fx = -1, fy = -1;
+  for (int i = 0; i < 100; ++i) {
+    PumpWxEvents(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int nx = -1, ny = -1, w = 0, h = 0;
+    const bool seen = xtest::FindByTitlePrefix("Centring owner", nx, ny, w, h);
+    if (seen && nx == fx && ny == fy) break;
+    fx = nx;
+    fy = ny;
+  }
   std::vector<std::pair<int, int>> places;
   for (int i = 0; i < 2; ++i) {
     Measured d;
