@@ -24,6 +24,12 @@ RUN_DEBUG  ?= $(if $(CI),-g1,-g)
 # compiled before.
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
+# The run build's debug information names its build folder (mapped to a path relative to the
+# checkout, see RUN_PREFIX_MAP), and the cache does not see the mapping's new name unless it keys
+# on the folder: it then keys on the mapped name, the same in every clone, so an object compiled
+# in another folder with the same flags (build/bench, say) is never taken for this one's, whose
+# build ids it would change.
+RUN_CCACHE = env -u CCACHE_NOHASHDIR
 
 # The run build (make run, install, package) takes the flags Debian builds its packages with,
 # hardening included: fortified functions, the stack protector, read-only relocations bound at
@@ -89,7 +95,7 @@ RUN_TARGETS ?= qx lumisto buildproject make_sample_files ferrandy ferrandy_windo
 
 # The editor waits for its user, so CI (which sets CI) always runs the build and download.
 run: configure-run
-	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+	@$(RUN_CCACHE) cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@if [ -n "$$DISPLAY" ] && [ -z "$$CI" ]; then bash scripts/run-editor $(RUN_BUILD); \
 	else bash scripts/run-main $(RUN_BUILD); fi
 
@@ -106,13 +112,13 @@ fuzz: configure-fuzz
 
 bench: RUN_BENCH = ON
 bench: test-deps configure-run
-	@cmake --build $(RUN_BUILD) -j $(JOBS)
+	@$(RUN_CCACHE) cmake --build $(RUN_BUILD) -j $(JOBS)
 	@for b in $(RUN_BUILD)/bench/*_bench; do $$b; done
 
 # Installs with sudo when the user may not write to the prefix (or DESTDIR), and records what it
 # put there for make uninstall (one record for each prefix, in $(RUN_BUILD)/install-manifests).
 install: configure-run
-	@cmake --build $(RUN_BUILD) -j $(JOBS)
+	@$(RUN_CCACHE) cmake --build $(RUN_BUILD) -j $(JOBS)
 	@mkdir -p $(RUN_BUILD)/install-manifests
 	@dir="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
 	sudo=""; if [ ! -w "$$dir" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
@@ -127,7 +133,7 @@ uninstall:
 # The package's files carry the date of the last commit (or SOURCE_DATE_EPOCH's when it is set),
 # never the time of packing: the same commit makes the same package in every clone.
 package: configure-run
-	@cmake --build $(RUN_BUILD) -j $(JOBS)
+	@$(RUN_CCACHE) cmake --build $(RUN_BUILD) -j $(JOBS)
 	@epoch="$${SOURCE_DATE_EPOCH:-$$(git -C "$(CURDIR)" log -1 --format=%ct 2>/dev/null)}"; \
 	if [ -n "$$epoch" ]; then export SOURCE_DATE_EPOCH="$$epoch"; \
 	else echo "make package: no git commit and no SOURCE_DATE_EPOCH: the files take the packing time" >&2; fi; \
