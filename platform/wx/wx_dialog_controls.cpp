@@ -778,6 +778,13 @@ std::string WxUi::NativeText(const Window& w, CtrlId id) const {
 
 void* WxUi::NativeControl(const Window& w, CtrlId id) const { return FindNative(*impl_, w, id); }
 
+Rect WxUi::NativeRect(const Window& w, CtrlId id) const {
+  wxWindow* n = FindNative(*impl_, w, id);
+  if (!n) return Rect{};
+  const wxRect r = n->GetRect();
+  return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
 bool WxUi::DropDownShown(const Window& w, CtrlId id) const {
   wxWindow* n = FindNative(*impl_, w, id);
   if (auto* drawn = dynamic_cast<wxComboCtrl*>(n)) return drawn->IsPopupShown();

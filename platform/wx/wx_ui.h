@@ -119,6 +119,9 @@ class WxUi : public UiBackend {
   bool PaneInsideParent(const Dialog& pane) const;
   // The toolkit's window of a control (a wxWindow*), for tests that drive it directly.
   void* NativeControl(const Window& w, CtrlId id) const;
+  // For tests: where a control's native window lies in its parent, in pixels as the toolkit
+  // laid it out (an empty rectangle without a native control).
+  Rect NativeRect(const Window& w, CtrlId id) const;
   // For tests: gives the keyboard focus to a control's native window, and whether that window
   // (or a part of it) has it now.
   bool FocusNative(const Window& w, CtrlId id);

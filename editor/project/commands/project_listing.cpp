@@ -245,6 +245,8 @@ int PrintProject(ProjectPrint& job) {
   const std::string& remembered = job.project->listingPath;
   dlg.textPath = remembered.empty() ? job.launcher.logFolder + job.project->name + ".TXT" : remembered;
   dlg.names = ProjectScreenNames(job.project->dir);
+  // Preselected: every registered screen and the global screen, whose programs and devices every
+  // other screen shares (kept so on purpose: a listing of the screens without it misses them).
   for (size_t i = 0; i < dlg.names.size() && i < std::size(dlg.options.selection); ++i) {
     const std::string& name = dlg.names[i];
     bool registered = job.project->registrations.Find(name, kRegistrationScreen) > 0;

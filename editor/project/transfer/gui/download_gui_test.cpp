@@ -277,6 +277,14 @@ TEST_F(DownloadRoad, CardCopyWindow) {
   ASSERT_TRUE(dlg.Create());
   plat::PumpWxEvents(10);
   EXPECT_EQ(dlg.Item(cf::Folder).curSel(), 2);
+  // The drive list and its Browse button lie side by side as the toolkit draws them, each
+  // clear of the other (a button over the list took the clicks meant for it).
+  const plat::Rect list = ui.NativeRect(dlg, cf::Drive), browse = ui.NativeRect(dlg, cf::Browse);
+  ASSERT_FALSE(list.IsEmpty());
+  ASSERT_FALSE(browse.IsEmpty());
+  EXPECT_TRUE(list.right <= browse.left || browse.bottom <= list.top || list.bottom <= browse.top)
+      << "the list " << list.left << "," << list.top << "-" << list.right << "," << list.bottom << ", Browse "
+      << browse.left << "," << browse.top << "-" << browse.right << "," << browse.bottom;
   EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/card_copy.png"));
   dlg.DestroyWindow();
 }
