@@ -537,10 +537,17 @@ wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d) {
   std::weak_ptr<bool> alive = peer->Alive();
   panel->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer, alive](wxKeyEvent& e) {
     int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
+    if (vk == 0) return e.Skip();
     bool used = false;
     // The pane's focus follows the keyboard as a dialog's does: Return on its "Set" button presses it.
-    if (vk != 0) FollowNativeFocus(impl, d);
-    if (vk != 0) peer->User(0, [&] { used = d.UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
+    FollowNativeFocus(impl, d);
+    // A key the pane uses may end its owner (Escape cancels the "Operation parameter" dialog):
+    // the owner's native window ends with it, as after a key of the owner's own.
+    Window* owner = d.parent();
+    std::weak_ptr<bool> ownerAlive;
+    if (auto it = impl.peers.find(owner); owner && it != impl.peers.end()) ownerAlive = it->second->Alive();
+    peer->User(0, [&] { used = d.UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
+    if (used && !ownerAlive.expired()) impl.AfterEvent(*owner);
     if (!used) e.Skip();
   });
   panel->Show();

@@ -624,6 +624,62 @@ TEST_F(Gui, EscapeCancelsADialogFromItsListAndAfterItsPane) {
   }
 }
 
+// A pane whose Escape cancels its owner, as the "Operation parameter" panes do.
+class CancellingPane : public Dialog {
+ public:
+  explicit CancellingPane(Dialog& owner) : Dialog(Res().dialogs.at(4), &owner), owner_(owner) {}
+  void OnCancel() override { owner_.OnCancel(); }
+
+ private:
+  Dialog& owner_;
+};
+
+// Runs modal with the pane inside; once shown, Escape is pressed in the pane's field. If the
+// dialog does not end, it ends itself with OK after a few seconds.
+class PaneOwner : public Dialog {
+ public:
+  explicit PaneOwner(WxUi& ui) : Dialog(Res().dialogs.at(3)), ui_(ui) {}
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    SetTimer(1, 50);
+    return true;
+  }
+  void OnTimer(uint32_t id) override {
+    KillTimer(id);
+    if (id == 1) {  // shown: the pane goes in
+      pane_ = std::make_unique<CancellingPane>(*this);
+      pane_->Create();
+      pane_->MoveWindow(Rect{10, 110, 250, 160});
+      SetTimer(2, 100);
+      return;
+    }
+    if (id == 3) {
+      EndDialog(kIdOk);
+      return;
+    }
+    // Outside the tick: a dialog that ends inside one of its ticks is ended by the timer.
+    wxTheApp->CallAfter([this] { EXPECT_TRUE(ui_.SendControlKey(*pane_, 1145, vk::kEscape)); });
+    SetTimer(3, 3000);
+  }
+  void OnDestroy() override {
+    if (pane_ && pane_->created()) pane_->DestroyWindow();
+    Dialog::OnDestroy();
+  }
+
+ private:
+  WxUi& ui_;
+  std::unique_ptr<CancellingPane> pane_;
+};
+
+// Escape in a field of a pane ends the modal dialog the pane is in when the pane cancels it: the
+// dialog's own window goes, not only its model (it stayed on the screen, and no key closed it).
+TEST_F(Gui, EscapeInAPaneEndsTheModalDialogItCancels) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  PaneOwner d(ui);
+  EXPECT_EQ(d.DoModal(), kIdCancel);
+}
+
 // Keys typed into the field of a combo box with a limit stop at the limit, as in an edit field:
 // the letters typed so far stay in their order, and keys typed after a correction go where the
 // caret is.
