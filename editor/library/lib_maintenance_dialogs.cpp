@@ -137,12 +137,15 @@ bool CDlgFindMember::OnInitDialog() {
 }
 
 void CDlgFindMember::OnSet() {
-  // The keyboard opens at the left and bottom edges of the button (its place on the screen
-  // follows from the dialog's rectangle and the button's position in dialog units).
-  const plat::Rect& w = windowRect();
+  // The keyboard opens at the left and bottom edges of the button, below the name field: the
+  // button's place on the screen is the dialog's client origin and its layout in dialog units,
+  // converted as the controls are laid out.
+  const plat::Point origin = plat::ClientOrigin(*this);
   const plat::Rect& p = Item(ctl::FindMemberDialog::Set).pos();
-  const plat::Rect at{w.left + p.left * 3 / 2, w.top + p.top * 2, w.left + p.right * 3 / 2, w.top + p.bottom * 2};
-  CDlgKeyboard kb(at.left, at.bottom, 2, 8, Item(ctl::FindMemberDialog::FindName).text().c_str(), false, this);
+  const plat::Size left = plat::CurrentUi().DialogUnitsToPixels(plat::Size{p.left, p.top});
+  const plat::Size bottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{p.right, p.bottom});
+  CDlgKeyboard kb(origin.x + left.cx, origin.y + bottom.cy, 2, 8, Item(ctl::FindMemberDialog::FindName).text().c_str(),
+                  false, this);
   if (kb.DoModal() == plat::kIdOk) Item(ctl::FindMemberDialog::FindName).SetText(kb.text);
   SetFocusTo(ctl::FindMemberDialog::FindName);
 }

@@ -892,6 +892,11 @@ void Dialog::Open(bool modal) {
   Rect area{0, 0, CurrentUi().ScreenClientArea().cx, CurrentUi().ScreenClientArea().cy};
   if (parent() && parent()->created() && !parent()->windowRect().IsEmpty()) area = parent()->windowRect();
   int x = area.left + (area.Width() - w) / 2, y = area.top + (area.Height() - h) / 2;
+  // Kept on the display: a dialog larger than a small owner at the display's edge would put its
+  // caption bar, and with it the only handle to move it, off the top.
+  const Size screen = CurrentUi().ScreenClientArea();
+  x = std::clamp(x, 0, std::max(screen.cx - w, 0));
+  y = std::clamp(y, 0, std::max(screen.cy - h, 0));
   if (isChild()) {
     w = inner.cx;
     h = inner.cy;

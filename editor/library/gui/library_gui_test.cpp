@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "editor/app/app_settings.h"
 #include "editor/project/data/project.h"
@@ -20,7 +22,9 @@
 #include "editor/res/pictures.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
+#include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -113,6 +117,42 @@ class LibraryWindows : public ::testing::Test {
   Project project;
   ScreenDisplayInfo info;
 };
+
+// Where the window manager has put a window titled so, once two looks agree.
+bool SettledPlace(const std::string& title, int& x, int& y) {
+  int px = -1, py = -1;
+  for (int i = 0; i < 100; ++i) {
+    plat::PumpWxEvents(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int w = 0, h = 0;
+    if (xtest::FindByTitlePrefix(title, x, y, w, h) && x == px && y == py) return true;
+    px = x;
+    py = y;
+  }
+  return false;
+}
+
+// The browse dialog is taller than an 800 x 600 main window at the display's top: centred over
+// it, its caption bar would stand above the display, out of the user's reach. It stays on the
+// display, its caption as far down as its owner's.
+TEST_F(LibraryWindows, BrowseOverASmallMainWindowKeepsItsCaptionOnTheDisplay) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Small owner", plat::Rect{0, 0, 800, 600}));
+  int ox = -1, oy = -1;
+  ASSERT_TRUE(SettledPlace("Small owner", ox, oy));
+  CDlgLibSelect d(kLibraryParts, 0, &info, -1, nullptr, &frame);
+  ASSERT_TRUE(d.Create());
+  int x = -1, y = -1;
+  ASSERT_TRUE(SettledPlace("Open parts", x, y));
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, oy) << "the caption bar is above the display";
+  d.DestroyWindow();
+  frame.DestroyWindow();
+  plat::PumpWxEvents(20);
+}
 
 TEST_F(LibraryWindows, BrowseSmallPreviews) {
   settings.AutoScale = 1;

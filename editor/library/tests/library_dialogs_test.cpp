@@ -286,6 +286,32 @@ TEST_F(LibraryTest, SmallDialogsCheckTheirNames) {
     EXPECT_FALSE(d.IsOpen());
   }
   {
+    // "Set" opens the keyboard under the button, centred on its left edge, its top on the button's
+    // bottom edge (the button's place on the screen: the dialog's client area and its layout), so
+    // that the name field stays in view; the keyboard's text replaces the field's.
+    CDlgFindMember d(kLibraryParts);
+    plat::OpenDialog open(d);
+    d.UserSetText(ctl::FindMemberDialog::FindName, "pu");
+    const plat::Point origin = plat::ClientOrigin(d);
+    const plat::Rect& p = d.Item(ctl::FindMemberDialog::Set).pos();
+    const plat::Size leftTop = ui.DialogUnitsToPixels(plat::Size{p.left, p.top});
+    const plat::Size rightBottom = ui.DialogUnitsToPixels(plat::Size{p.right, p.bottom});
+    plat::Rect keyboard;
+    std::string shown;
+    ui.OnModal(ctl::dlg::Keyboard, [&](plat::Dialog& kb) {
+      keyboard = kb.windowRect();
+      shown = kb.Item(ctl::Keyboard::Text).text();
+      kb.Item(ctl::Keyboard::Text).SetText("pump");
+      kb.UserClick(kIdOk);
+    });
+    d.UserClick(ctl::FindMemberDialog::Set);
+    EXPECT_EQ(shown, "pu");
+    EXPECT_EQ(keyboard.left + keyboard.Width() / 2, origin.x + leftTop.cx);
+    EXPECT_EQ(keyboard.top, origin.y + rightBottom.cy);
+    EXPECT_EQ(d.Item(ctl::FindMemberDialog::FindName).text(), "pump");
+    EXPECT_EQ(d.focus(), ctl::FindMemberDialog::FindName);
+  }
+  {
     CDlgDeleteClass d(4, "Empty", false);
     plat::OpenDialog open(d);
     d.UserClick(1);

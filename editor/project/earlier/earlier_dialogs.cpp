@@ -331,7 +331,10 @@ void CDlgRestorePrevSystem::Start() {
     SetFocusTo(rp::ProjectName);
     return;
   }
-  if (!EndsWithSeparator(projectFolder)) {
+  // The folder is taken with or without its closing separator, as Make backup takes it; only
+  // an empty one is refused.
+  if (!projectFolder.empty() && !EndsWithSeparator(projectFolder)) projectFolder += '/';
+  if (projectFolder.empty()) {
     plat::ReportInvalidInput(kFolderNeedsSeparator);
     SetFocusTo(rp::ProjectFolder);
     return;

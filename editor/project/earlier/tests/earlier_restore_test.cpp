@@ -663,12 +663,32 @@ TEST_F(RestorePrevSystemTest, InputErrorsStopBeforeAnythingIsWritten) {
   EXPECT_TRUE(Shown("Project name invalid."));
   EXPECT_EQ(d.focus(), rp::ProjectName);
   d.UserSetText(rp::ProjectName, "NEWPROJ");
-  d.UserSetText(rp::ProjectFolder, app.prog + "NEWPROJ");
+  d.UserSetText(rp::ProjectFolder, "");
   d.UserClick(plat::kIdOk);
   EXPECT_TRUE(Shown("Folder name invalid.('\\' must be added at the end)"));
   EXPECT_EQ(d.focus(), rp::ProjectFolder);
   EXPECT_EQ(d.state(), 0u);
   EXPECT_FALSE(fs::exists(app.prog + "NEWPROJ"));
+}
+
+// A folder path as Linux writes it, without a closing "/", is taken as Make backup takes it,
+// and the project is restored into that folder.
+TEST_F(RestorePrevSystemTest, AFolderWithoutItsClosingSeparatorIsTaken) {
+  MakeBackup(kColour640x400);
+  CDlgRestorePrevSystem d(app);
+  d.askOverwrite = context.askOverwrite;
+  plat::OpenDialog open(d);
+  Confirm(d);
+  d.UserSetText(rp::ProjectFolder, app.prog + "ELSEWHERE");
+  d.UserClick(plat::kIdOk);
+  EXPECT_FALSE(Shown("Folder name invalid.('\\' must be added at the end)"));
+  EXPECT_EQ(d.state(), 1u);
+  ui.Advance(100);
+  EXPECT_EQ(d.restored, 1u) << d.Item(rp::Messages).text();
+  EXPECT_TRUE(fs::is_directory(app.prog + "ELSEWHERE/OBJ"));
+  EXPECT_TRUE(fs::exists(app.prog + "ELSEWHERE/OLDPROJ.PAD"));
+  EXPECT_EQ(ProjectKey("Page 1", "Dir"), "ELSEWHERE\\");  // stored as the project file writes folders
+  ExpectBuilds();
 }
 
 TEST_F(RestorePrevSystemTest, CancelAtTheOverwriteQuestionEndsTheRunWithOkEnabled) {
