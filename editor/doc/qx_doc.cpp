@@ -416,33 +416,3 @@ bool CQxDoc::IsAnyEditorOpen() const {
   return false;
 }
 
-bool CQxDoc::IsCommandEnabled(Command c) const {
-  const uint16_t k = uint16_t(kind);
-  const uint32_t format = GetDocEnvironment().clipboardFormat;
-  switch (c) {
-    case kCmdSaveScreen: return k == kDocScreen;
-    case kCmdSavePartEditing: return owner != nullptr;
-    case kCmdSaveLibrary: return !owner && IsLibraryDocKind(k);
-    case kCmdSaveGeneral: return true;
-    case kCmdEditProgram:
-    case kCmdOperationParams: return IsProgramOwnerDocKind(k);
-    case kCmdEditPartContents: return HasSelectedPart(true);
-    case kCmdPlaceControl: return k == kDocLibraryPart;
-    case kCmdPlacePart: return k == kDocScreen;
-    case kCmdRefresh: return IsGraphicDocKind(k);
-    case kCmdCut: return format != 0 && HasSelection() && !HasSelectedEditedPart();
-    case kCmdCopy: return format != 0 && HasSelection();
-    case kCmdPaste: return format != 0 && plat::CurrentUi().clipboard().IsFormatAvailable(format);
-    case kCmdDelete:
-    case kCmdChangeAttribute: return HasSelection() && !HasSelectedEditedPart();
-    case kCmdFront:
-    case kCmdBack: return HasSelection();
-    case kCmdRotate: return HasSelectedDrawing();
-    case kCmdCornerEdit: return HasSelectedPointEditable();
-    case kCmdGroupParts: return k == kDocScreen && HasSelectedPart();
-    case kCmdReleaseGroup: return k == kDocScreen && HasSelectedGroupPart();
-    case kCmdExpandTexture: return HasSelectedTexture();
-    case kCmdExpandBackground: return k == kDocLibraryPart && !backgroundTexture.empty();
-  }
-  return false;
-}

@@ -143,14 +143,9 @@ class CQxDoc : public CBaseDoc {
   bool RemeasureBitmaps();
   bool RemeasureSliders();
 
-  // Command enabling.
-  enum Command {
-    kCmdSaveScreen, kCmdSavePartEditing, kCmdSaveLibrary, kCmdSaveGeneral, kCmdEditProgram,
-    kCmdOperationParams, kCmdEditPartContents, kCmdPlaceControl, kCmdPlacePart, kCmdRefresh, kCmdCut,
-    kCmdCopy, kCmdPaste, kCmdDelete, kCmdChangeAttribute, kCmdFront, kCmdBack, kCmdRotate, kCmdCornerEdit,
-    kCmdGroupParts, kCmdReleaseGroup, kCmdExpandTexture, kCmdExpandBackground,
-  };
-  bool IsCommandEnabled(Command c) const;
+  // Whether the document allows the command (cmd::<Name>) now, as its row in command_rows.cpp
+  // says; false for a command without a row.
+  bool IsCommandEnabled(uint32_t command) const;
 
   // ---- Selection queries (excludeEdited leaves out parts open in an editor) ----
   int CountSelectedDrawings() const;

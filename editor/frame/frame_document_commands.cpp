@@ -124,29 +124,15 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
       PrintDocument(*view, id);
     });
   }
-  for (plat::CtrlId id : {cmd::ScreenProperty, cmd::ScreenPrint, cmd::LibraryProperty, cmd::LibraryPrint}) {
-    frame.OnUpdate(id, [&frame, ready, id](plat::CmdUI& ui) {
-      ui.enabled = ready() && DocumentCommandEnabled(*frame.document(), id);
-    });
-  }
 
   frame.OnCommand(cmd::ExpandSelectedTexture, [&frame, ready] {
     if (ready()) ExpandSelectedTexture(*frame.document(), SiteOf(frame));
   });
-  frame.OnUpdate(cmd::ExpandSelectedTexture, [&frame, ready](plat::CmdUI& ui) {
-    ui.enabled = ready() && frame.document()->IsCommandEnabled(CQxDoc::kCmdExpandTexture);
-  });
   frame.OnCommand(cmd::ExpandPartBackground, [&frame, ready] {
     if (ready()) ExpandPartBackground(*frame.document(), SiteOf(frame));
   });
-  frame.OnUpdate(cmd::ExpandPartBackground, [&frame, ready](plat::CmdUI& ui) {
-    ui.enabled = ready() && frame.document()->IsCommandEnabled(CQxDoc::kCmdExpandBackground);
-  });
   frame.OnCommand(cmd::AddPartsToLibrary, [&frame, ready] {
     if (ready()) AddPartsToLibrary(*frame.document(), SiteOf(frame));
-  });
-  frame.OnUpdate(cmd::AddPartsToLibrary, [&frame, ready](plat::CmdUI& ui) {
-    ui.enabled = ready() && CanAddPartsToLibrary(*frame.document());
   });
 
   // "Save": a part's contents go back into their screen, any other document into its file; the
@@ -163,8 +149,5 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
   // "Edit Operation parameter": the document's dialog; the controls are shown again after OK.
   frame.OnCommand(cmd::EditOperationParams, [&frame, ready] {
     if (ready() && frame.document()->OnEditOperationParams()) frame.view()->Invalidate(false);
-  });
-  frame.OnUpdate(cmd::EditOperationParams, [&frame, ready](plat::CmdUI& ui) {
-    ui.enabled = ready() && frame.document()->IsCommandEnabled(CQxDoc::kCmdOperationParams);
   });
 }

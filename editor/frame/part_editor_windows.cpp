@@ -136,15 +136,12 @@ void RegisterPartEditorCommands(CQxWnd& frame) {
   });
   frame.OnUpdate(cmd::EditProgram, [&frame](plat::CmdUI& ui) {
     const CQxDoc* doc = frame.document();
-    ui.enabled = doc && doc->IsCommandEnabled(CQxDoc::kCmdEditProgram);
+    ui.enabled = doc && doc->IsCommandEnabled(cmd::EditProgram);
     if (doc && doc->kind == kDocScreen) ui.text = "Edit screen program(&B)";
     else if (doc && doc->kind == kDocLibraryPart) ui.text = "Edit parts program(&B)";
   });
   // The part's contents go back into their screen's part.
   frame.OnCommand(cmd::SavePartEditing, [&frame] {
     if (frame.document() && frame.document()->owner) frame.SaveOwnDocument();
-  });
-  frame.OnUpdate(cmd::SavePartEditing, [&frame](plat::CmdUI& ui) {
-    ui.enabled = frame.document() && frame.document()->IsCommandEnabled(CQxDoc::kCmdSavePartEditing);
   });
 }

@@ -6,6 +6,7 @@
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/doc/command_rows.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/frame_document_commands.h"
 #include "editor/frame/part_editor_windows.h"
@@ -71,14 +72,10 @@ bool CQxWnd::CreateEditor(plat::MdiClient& mdi, CQxDoc& doc, CQxView& view, cons
 }
 
 void CQxWnd::RegisterCommands() {
+  RegisterRowUpdates(*this, CommandHandler::Frame, [this] { return doc_; });
   OnCommand(cmd::ArrangeToObject, [this] { ArrangeToObject(); });
   for (plat::CtrlId id : {cmd::CloseEditingWindow, cmd::CloseScreen, cmd::ClosePartContents, cmd::CloseLibraryWindow})
     OnCommand(id, [this] { CloseEditor(); });
-  OnUpdate(cmd::CloseScreen, [this](plat::CmdUI& ui) { ui.enabled = doc_ && IsScreenDocKind(uint16_t(doc_->kind)); });
-  OnUpdate(cmd::ClosePartContents, [this](plat::CmdUI& ui) { ui.enabled = doc_ && doc_->owner; });
-  OnUpdate(cmd::CloseLibraryWindow, [this](plat::CmdUI& ui) {
-    ui.enabled = doc_ && !doc_->owner && IsLibraryDocKind(uint16_t(doc_->kind));
-  });
   RegisterFrameDocumentCommands(*this);
   RegisterPartEditorCommands(*this);
 }

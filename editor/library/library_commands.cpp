@@ -9,6 +9,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/library/lib_register.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
@@ -116,10 +117,8 @@ int ExpandPartBackground(CQxDoc& doc, const LibraryViewSite& site) {
   return 1;
 }
 
-bool CanAddPartsToLibrary(const CQxDoc& doc) { return doc.kind == kDocScreen && doc.HasSelectedPart(); }
-
 int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
-  if (!CanAddPartsToLibrary(doc)) return 0;
+  if (!doc.IsCommandEnabled(cmd::AddPartsToLibrary)) return 0;
   if (!doc.IsGroupSelectionWhole()) {
     ShowWarning(msg::E216, msg::WhyGroupSelection);
     return 0;

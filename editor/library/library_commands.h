@@ -29,5 +29,3 @@ int ExpandPartBackground(CQxDoc& doc, const LibraryViewSite& site);
 // Library / Add parts through screen (cmd::AddPartsToLibrary): the selected parts of a screen become a library
 // part (one single part) or a group of parts, registered in the library index. 1 when saved.
 int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite& site);
-// The update handler's test of cmd::AddPartsToLibrary: a screen with a selected part (parts being edited count).
-bool CanAddPartsToLibrary(const CQxDoc& doc);

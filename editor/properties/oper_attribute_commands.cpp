@@ -178,11 +178,6 @@ void RegisterAttributeCommands(AttributeCommandView& view, plat::CommandTarget& 
   target.OnCommand(cmd::ChangeAttribute, [&view] { OnChangeAttribute(view); });
   target.OnCommand(cmd::EditPartContents, [&view] { OnEditPartContents(view); });
   target.OnCommand(cmd::SetAttribute, [&view] { OnSetAttribute(view); });
-  target.OnUpdate(cmd::ChangeAttribute,
-                  [&view](plat::CmdUI& ui) { ui.enabled = view.Document().IsCommandEnabled(CQxDoc::kCmdChangeAttribute); });
-  target.OnUpdate(cmd::EditPartContents, [&view](plat::CmdUI& ui) {
-    ui.enabled = view.Document().IsCommandEnabled(CQxDoc::kCmdEditPartContents);
-  });
   target.OnUpdate(cmd::SetAttribute, [&view](plat::CmdUI& ui) {
     ui.enabled = view.CurrentDrawingType() != 0;
     ui.checked = view.AttributePanelOpen() ? 1 : 0;

@@ -168,22 +168,11 @@ void CQxView::FitParentToScreen() {
 }
 
 void RegisterArrangeCommands(CQxView& view) {
-  auto enabled = [&view](CQxDoc::Command c) {
-    return [&view, c](plat::CmdUI& ui) { ui.enabled = view.GetDocument() && view.GetDocument()->IsCommandEnabled(c); };
-  };
   view.OnCommand(cmd::MoveToFront, [&view] { view.ChangeOrder(true); });
   view.OnCommand(cmd::MoveToBack, [&view] { view.ChangeOrder(false); });
-  view.OnUpdate(cmd::MoveToFront, enabled(CQxDoc::kCmdFront));
-  view.OnUpdate(cmd::MoveToBack, enabled(CQxDoc::kCmdBack));
   const uint32_t turns[] = {cmd::Rotate90, cmd::Rotate180, cmd::Rotate270, cmd::MirrorHorizontal, cmd::MirrorVertical};
-  for (int op = 1; op <= 5; ++op) {
-    view.OnCommand(turns[op - 1], [&view, op] { view.RotateOrMirror(op); });
-    view.OnUpdate(turns[op - 1], enabled(CQxDoc::kCmdRotate));
-  }
+  for (int op = 1; op <= 5; ++op) view.OnCommand(turns[op - 1], [&view, op] { view.RotateOrMirror(op); });
   view.OnCommand(cmd::EditCorner, [&view] { view.OnEditCorner(); });
-  view.OnUpdate(cmd::EditCorner, enabled(CQxDoc::kCmdCornerEdit));
   view.OnCommand(cmd::GroupParts, [&view] { view.OnGroupParts(); });
-  view.OnUpdate(cmd::GroupParts, enabled(CQxDoc::kCmdGroupParts));
   view.OnCommand(cmd::ReleasePartsGroup, [&view] { view.OnReleasePartsGroup(); });
-  view.OnUpdate(cmd::ReleasePartsGroup, enabled(CQxDoc::kCmdReleaseGroup));
 }

@@ -1,8 +1,7 @@
 // The control placement and attribute commands on the view's own command target, through the
-// view's command adapter. The placement commands are offered as the document allows: controls
-// in library parts, library parts and groups of parts in screens.
-#include "editor/doc/qx_doc.h"
-#include "editor/properties/control_kind_rows.h"
+// view's command adapter. The placement commands are offered as the document allows (their rows
+// in editor/doc/command_rows.cpp): controls in library parts, library parts and groups of parts
+// in screens.
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/oper_attribute_commands.h"
 #include "editor/view/screen_view.h"
@@ -13,12 +12,4 @@ void RegisterPlacementCommands(CQxView& view) {
   ViewCommandAdapter& adapter = view.CommandAdapter();
   RegisterControlCommands(adapter, view);
   RegisterAttributeCommands(adapter, view);
-  auto enableBy = [&view](CQxDoc::Command command) {
-    return [&view, command](plat::CmdUI& ui) {
-      ui.enabled = view.GetDocument() && view.GetDocument()->IsCommandEnabled(command);
-    };
-  };
-  for (const ControlKindEntry& k : ControlKinds())
-    view.OnUpdate(k.row->createCommand, enableBy(CQxDoc::kCmdPlaceControl));
-  for (const PartCategoryCommand& c : kPartCategoryCommands) view.OnUpdate(c.command, enableBy(CQxDoc::kCmdPlacePart));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/doc/command_rows.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/render/drawing_renderers.h"
 #include "editor/render/screen_render.h"
@@ -53,6 +54,7 @@ void CQxView::SetupScreen(CQxDoc& doc, const Rect16* area, const ColorRef* palet
 }
 
 void CQxView::RegisterCommands() {
+  RegisterRowUpdates(*this, CommandHandler::View, [this] { return GetDocument(); });
   RegisterToolCommands(*this);
   RegisterArrangeCommands(*this);
   RegisterPlacementCommands(*this);

@@ -1,5 +1,6 @@
 // The editing operations: selection queries, rule checks, reordering, duplication, groups.
 #include "editor/doc/tests/doc_fixture.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/message_ids.h"
 
 namespace {
@@ -216,7 +217,7 @@ TEST_F(Editing, PointEditableSelectionByKind) {
     EXPECT_FALSE(d->HasSelectedPointEditable()) << std::hex << c.type;
     SelectAll(*d);
     EXPECT_EQ(d->HasSelectedPointEditable(), c.editable) << std::hex << c.type;
-    EXPECT_EQ(d->IsCommandEnabled(CQxDoc::kCmdCornerEdit), c.editable) << std::hex << c.type;
+    EXPECT_EQ(d->IsCommandEnabled(cmd::EditCorner), c.editable) << std::hex << c.type;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "editor/project/data/panel_model_table.h"
 #include "editor/project/data/project.h"
 #include "editor/doc/tests/doc_fixture.h"
+#include "editor/res/command_ids.h"
 #include "editor/project/transfer/download_build.h"
 #include "platform/base/path.h"
 
@@ -307,24 +308,33 @@ TEST_F(Documents, TitlesAndCommandEnabling) {
   unnamed->GetTitleText(t, false);
   EXPECT_EQ(t, "Library parts");
 
-  EXPECT_TRUE(screen->IsCommandEnabled(CQxDoc::kCmdSaveScreen));
-  EXPECT_FALSE(screen->IsCommandEnabled(CQxDoc::kCmdSaveLibrary));
-  EXPECT_TRUE(part->IsCommandEnabled(CQxDoc::kCmdSavePartEditing));
-  EXPECT_FALSE(part->IsCommandEnabled(CQxDoc::kCmdSaveLibrary));
-  EXPECT_TRUE(tex->IsCommandEnabled(CQxDoc::kCmdSaveLibrary));
+  // The commands' rows (command_rows.cpp) by the documents' kinds and owners.
+  EXPECT_TRUE(screen->IsCommandEnabled(cmd::ScreenProperty));
+  EXPECT_FALSE(screen->IsCommandEnabled(cmd::LibraryProperty));
+  EXPECT_FALSE(screen->IsCommandEnabled(cmd::SavePartEditing));
+  EXPECT_TRUE(screen->IsCommandEnabled(cmd::PartsLamp));
+  EXPECT_FALSE(screen->IsCommandEnabled(cmd::CreateLamp));
+  EXPECT_TRUE(part->IsCommandEnabled(cmd::SavePartEditing));
+  EXPECT_TRUE(part->IsCommandEnabled(cmd::ScreenPrint));
+  EXPECT_FALSE(part->IsCommandEnabled(cmd::LibraryPrint));
+  EXPECT_TRUE(part->IsCommandEnabled(cmd::CreateLamp));
+  EXPECT_TRUE(tex->IsCommandEnabled(cmd::LibraryProperty));
+  EXPECT_FALSE(tex->IsCommandEnabled(cmd::EditProgram));
+  // A command without a row (the view greys the edit commands itself) is never the document's.
   AppendDrawing(screen->content.drawings, fixtures::Line({0, 0}, {5, 5}));
   SelectAll(*screen);
-  EXPECT_FALSE(screen->IsCommandEnabled(CQxDoc::kCmdCopy));  // no registered format
-  GetDocEnvironment().clipboardFormat = RegisterClipboardFormat();
-  EXPECT_TRUE(screen->IsCommandEnabled(CQxDoc::kCmdCopy));
-  EXPECT_TRUE(screen->IsCommandEnabled(CQxDoc::kCmdRotate));
-  EXPECT_FALSE(screen->IsCommandEnabled(CQxDoc::kCmdPaste));
+  EXPECT_FALSE(screen->IsCommandEnabled(cmd::Copy));
+  EXPECT_TRUE(screen->IsCommandEnabled(cmd::Rotate90));
+  EXPECT_TRUE(screen->IsCommandEnabled(cmd::ChangeAttribute));
+  EXPECT_FALSE(screen->IsCommandEnabled(cmd::GroupParts));
+  // A selected part open in its contents editor keeps the attribute command away.
   screen->partName.clear();
   AddPart(*screen, "B001", Rect16{{0, 0}, {39, 39}}, true);
   screen->content.parts.slots[0].flags = kSlotSelectedBox | kSlotBeingEdited;
-  EXPECT_FALSE(screen->IsCommandEnabled(CQxDoc::kCmdCut));
-  EXPECT_FALSE(screen->IsCommandEnabled(CQxDoc::kCmdDelete));
-  EXPECT_TRUE(screen->IsCommandEnabled(CQxDoc::kCmdFront));
+  EXPECT_FALSE(screen->IsCommandEnabled(cmd::ChangeAttribute));
+  EXPECT_FALSE(screen->IsCommandEnabled(cmd::EditPartContents));
+  EXPECT_TRUE(screen->IsCommandEnabled(cmd::GroupParts));
+  EXPECT_TRUE(screen->IsCommandEnabled(cmd::MoveToFront));
 }
 
 // New template names in the program open the operation parameters; OK marks the document.

@@ -90,19 +90,9 @@ std::string BaseName(const std::string& name) { return name.empty() ? "NONAME" :
 
 }  // namespace
 
-bool DocumentCommandEnabled(const CQxDoc& doc, uint32_t command) {
-  switch (command) {
-    case cmd::ScreenProperty:
-    case cmd::ScreenPrint: return doc.kind == kDocScreen || doc.owner != nullptr;
-    case cmd::LibraryProperty:
-    case cmd::LibraryPrint: return doc.owner == nullptr && (doc.kind == kDocLibraryPart || doc.kind == kDocLibraryTexture);
-    default: return false;
-  }
-}
-
 int ShowPropertyDialog(DocumentView& view, uint32_t command) {
   CQxDoc& doc = view.Document();
-  if (!DocumentCommandEnabled(doc, command)) return 0;
+  if (!doc.IsCommandEnabled(command)) return 0;
   const plat::Size panel = view.PanelSize();
   ScreenDisplayInfo& info = view.Display();
   if (doc.kind == kDocScreen) return EditScreenProperty(view);
@@ -196,7 +186,7 @@ bool WriteInformationText(const std::string& path, const PrintOptions& o, Docume
 
 int PrintDocument(DocumentView& view, uint32_t command) {
   CQxDoc& doc = view.Document();
-  if (!DocumentCommandEnabled(doc, command)) return 0;
+  if (!doc.IsCommandEnabled(command)) return 0;
   std::unique_ptr<CDlgPrintOptions> dlg;
   std::string base;
   if (doc.kind == kDocScreen) {

@@ -37,11 +37,8 @@ class DocumentView {
   std::string textPath;
 };
 
-// Whether a command is enabled for the document: the screen commands for a screen or a part's
-// contents editor, the library commands for a library member opened on its own.
-bool DocumentCommandEnabled(const CQxDoc& doc, uint32_t command);
-
-// The property command: the dialog of the document's kind; 1 when the document took the answer.
+// The property command (done only while the document allows it: CQxDoc::IsCommandEnabled): the
+// dialog of the document's kind; 1 when the document took the answer.
 int ShowPropertyDialog(DocumentView& view, uint32_t command);
 // The print command: the print options of the document's kind, the files, the list printer.
 // Failures show E237; 1 when everything asked for was done (or cancelled).

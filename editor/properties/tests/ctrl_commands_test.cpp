@@ -8,6 +8,7 @@
 
 #include "editor/project/data/library_index.h"
 #include "editor/doc/doc_kinds.h"
+#include "editor/doc/qx_doc.h"
 #include "editor/properties/control_kind_rows.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
@@ -251,6 +252,9 @@ TEST_F(ControlCommands, EachBuiltSheetHasThePagesOfTheSheetTable) {
 // placement kinds follow from 3: the bar offers every kind, the menu those that are not newer.
 TEST(ControlKinds, FollowTheControlBarAndTheControlMenu) {
   std::vector<plat::CtrlId> all, older;
+  CQxDoc part, screen;
+  part.kind = kDocLibraryPart;
+  screen.kind = kDocScreen;
   for (size_t i = 0; i < ControlKinds().size(); ++i) {
     const ControlKindEntry& k = ControlKinds()[i];
     EXPECT_EQ(k.placementKind, int(3 + i)) << k.Letters();
@@ -259,6 +263,13 @@ TEST(ControlKinds, FollowTheControlBarAndTheControlMenu) {
     EXPECT_EQ(FindControlKind(k.type), k.row);
     all.push_back(k.row->createCommand);
     if (!k.row->newer) older.push_back(k.row->createCommand);
+    // Its Create command has its row (command_rows.cpp): offered in library parts only.
+    EXPECT_TRUE(part.IsCommandEnabled(k.row->createCommand)) << k.Letters();
+    EXPECT_FALSE(screen.IsCommandEnabled(k.row->createCommand)) << k.Letters();
+  }
+  for (const PartCategoryCommand& c : kPartCategoryCommands) {
+    EXPECT_TRUE(screen.IsCommandEnabled(c.command)) << c.category;
+    EXPECT_FALSE(part.IsCommandEnabled(c.command)) << c.category;
   }
   EXPECT_EQ(FindControlKindOfPlacement(2), nullptr);
   EXPECT_EQ(FindControlKindOfPlacement(int(3 + kControlKindCount)), nullptr);

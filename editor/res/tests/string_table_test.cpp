@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "editor/res/command_ids.h"
@@ -213,6 +214,42 @@ TEST(EditorResources, EveryCommandHasAName) {
     }
   EXPECT_EQ(cmd::ChangeAttribute, 32796u);  // id-by-number: the name stands for the script's id
   EXPECT_EQ(set.commands.at(cmd::Undo), "Undo");
+}
+
+// A command's key is written twice, as the window's key table gives it and as its menu item
+// shows it after a tab: the two agree, and every key of the table runs a command of the menu.
+TEST(EditorResources, MenuItemsShowTheKeysOfTheirWindowsTable) {
+  auto keyText = [](const plat::Accelerator& k) {
+    std::string t = std::string(k.ctrl ? "Ctrl+" : "") + (k.alt ? "Alt+" : "") + (k.shift ? "Shift+" : "");
+    if (k.key == 0x2E) return t + "Del";
+    if (k.key == 0x0D) return t + "Enter";
+    return t + char(k.key);
+  };
+  for (uint32_t window : {128u, 132u}) {  // the editor frame's and the program window's
+    const plat::AcceleratorTable* table = qxres::Accelerators(window);
+    ASSERT_NE(table, nullptr) << window;
+    std::map<uint32_t, std::string> keys;
+    for (const plat::Accelerator& k : table->keys) keys[k.command] = keyText(k);
+    std::map<uint32_t, std::string> shown;
+    auto items = [&](auto& self, const std::vector<plat::MenuItem>& list) -> void {
+      for (const auto& item : list) {
+        if (item.IsPopup()) {
+          self(self, item.items);
+        } else if (!item.separator) {
+          const size_t tab = item.text.find('\t');
+          shown[item.id] = tab == std::string::npos ? "" : item.text.substr(tab + 1);
+        }
+      }
+    };
+    items(items, qxres::Menu(window).items);
+    for (const auto& [command, text] : shown) {
+      if (!text.empty()) {
+        EXPECT_EQ(keys[command], text) << "menu " << window << ": " << command;
+      }
+    }
+    for (const auto& [command, text] : keys)
+      EXPECT_TRUE(shown.count(command)) << "keys " << window << ": " << text << " runs a command its menu lacks";
+  }
 }
 
 }  // namespace

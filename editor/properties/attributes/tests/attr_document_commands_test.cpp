@@ -70,10 +70,10 @@ TEST_F(DocumentCommands, EnablingFollowsTheDocumentKindAndOwner) {
     bool screenCommands, libraryCommands;
   } cases[] = {{&screen, true, false}, {&part, false, true}, {&texture, false, true}, {&contents, true, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::ScreenProperty), c.screenCommands);
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::ScreenPrint), c.screenCommands);
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::LibraryProperty), c.libraryCommands);
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::LibraryPrint), c.libraryCommands);
+    EXPECT_EQ(c.doc->IsCommandEnabled(cmd::ScreenProperty), c.screenCommands);
+    EXPECT_EQ(c.doc->IsCommandEnabled(cmd::ScreenPrint), c.screenCommands);
+    EXPECT_EQ(c.doc->IsCommandEnabled(cmd::LibraryProperty), c.libraryCommands);
+    EXPECT_EQ(c.doc->IsCommandEnabled(cmd::LibraryPrint), c.libraryCommands);
   }
   contents.owner = nullptr;
 }
