@@ -167,6 +167,10 @@ bool FrameWindow::UserFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) 
     return true;
   }
   if (alt) return false;
+  // A frame has no Cancel button: Escape goes on to the window that has the keyboard (a screen
+  // view ends its tool or its figure with it).
+  constexpr int kEscape = 0x1B;
+  if (virtualKey == kEscape) return false;
   return UserKeyDown(virtualKey, shift, ctrl);
 }
 

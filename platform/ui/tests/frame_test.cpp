@@ -120,6 +120,7 @@ TEST_F(Frame, AcceleratorsRunEnabledCommandsAndSwallowTheirKeys) {
       {'S', true, true, false, false},   // Ctrl+Shift+S: no such key
       {0x2E, false, false, false, true}, // Delete: nobody handles it, but the key is taken
       {'Q', false, false, true, false},  // Alt+Q: not ours
+      {0x1B, false, false, false, false}, // Escape: the frame cancels nothing, the view gets it
   };
   for (const auto& k : keys) EXPECT_EQ(frame.UserFrameKey(k.vk, k.shift, k.ctrl, k.alt), k.used) << k.vk;
   EXPECT_EQ(log, "frame-save frame-cut ");

@@ -215,6 +215,32 @@ TEST_F(ChildGui, EveryArrowKeyPressReachesTheView) {
   EXPECT_TRUE(v.hasFocus());
 }
 
+// Escape typed on a view while a rubber band is drawn reaches the view, which ends the band: the
+// frame, which has no Cancel, took the key for itself before the view saw it.
+TEST_F(ChildGui, EscapeTypedOnAViewReachesTheView) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  ChildFrame a;
+  ScreenView v;
+  ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 500, 400}));
+  ASSERT_TRUE(v.Create(a));
+  v.SetScrollSizes(Size{640, 480});
+  PumpWxEvents(3);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Qx - test$", "windowactivate", "--sync"}), 0);
+  wxi::FocusView(v);
+  PumpWxEvents(2);
+  ASSERT_TRUE(v.hasFocus());
+  ui.SendMouse(v, MouseMsg::LButtonDown, {30, 30}, mk::kLButton);
+  ui.SendMouse(v, MouseMsg::Move, {130, 90}, mk::kLButton);
+  PumpWxEvents(1);
+  ASSERT_TRUE(v.dragging);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  for (int i = 0; i < 40 && v.lastKey != vk::kEscape; ++i) PumpWxEvents(1);
+  EXPECT_EQ(v.lastKey, vk::kEscape);
+  EXPECT_FALSE(v.dragging);
+  EXPECT_TRUE(v.hasFocus());
+}
+
 TEST_F(ChildGui, CursorPicturesShowOverTheViewAndTheWaitCursorNests) {
   ChildFrame a;
   ScreenView v;
