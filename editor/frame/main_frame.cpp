@@ -238,17 +238,17 @@ bool CMainFrame::QueryEndSession() {
 
 bool CMainFrame::EndSession(bool modalOpen) {
   if (!created()) return true;
-  if (modalOpen) {
-    // The windows cannot go under a dialog: what the session's end saves is saved now (the
-    // desktop may not wait for the dialog), and the save at a later close still runs.
-    if (!savedForEnd_ && app_.initialised) {
-      StoreChildMaximized();
-      app_.CloseProjectAndSave();
-      app_.initialised = true;
-    }
-    savedForEnd_ = true;
-    return false;
+  // The desktop may end the program at any moment after its request, before a dialog closes or
+  // a question about a changed editor is answered: what the session's end saves (the settings,
+  // the project with its library) is saved now, and the save at a later close still runs.
+  if (!savedForEnd_ && app_.initialised) {
+    StoreChildMaximized();
+    app_.CloseProjectAndSave();
+    app_.initialised = true;
   }
+  savedForEnd_ = true;
+  // The windows cannot go under a dialog: asked again once it has closed.
+  if (modalOpen) return false;
   savedForEnd_ = false;
   if (!QueryEndSession()) return true;  // an editor refused: the user goes on working
   // Everything the end of a session keeps is saved: the windows go as they are.

@@ -91,11 +91,11 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   CDlgReference* referenceWindow() const { return reference_.get(); }
   // Windows is shut down or the user logs off: false refuses.
   bool QueryEndSession();
-  // The desktop ends the session (the editor is asked to terminate): the editors holding changes
-  // are asked to close and, unless one refuses, the settings and the project (its library
-  // included) are saved and the frame goes without further questions; a refusal keeps the
-  // editor. While a dialog or box is open (modalOpen) the settings and the project are saved at
-  // once, the windows stay, and false asks to be called again once it has closed.
+  // The desktop ends the session (the editor is asked to terminate): the settings and the project
+  // (its library included) are saved at once, then the editors holding changes are asked to
+  // close and, unless one refuses, the settings and the project are saved again and the frame
+  // goes without further questions; a refusal keeps the editor. While a dialog or box is open
+  // (modalOpen) the windows stay, and false asks to be called again once it has closed.
   bool EndSession(bool modalOpen);
   // The caption: the open project's name, the frame's own title and the active window's.
   void UpdateFrameTitle();

@@ -242,8 +242,8 @@ TEST_F(MainFrame, DiagnosticKeyThreeTimesShowsTheProbe) {
   ui.SetKeyHeld(plat::vk::kLWin, false);
 }
 
-// The end of the desktop's session saves the settings and the project with its library; under
-// an open dialog at once, the windows going once it has closed.
+// The end of the desktop's session saves the settings and the project with its library at once,
+// under an open dialog or before a changed editor is asked; the windows go once it has closed.
 TEST_F(MainFrame, EndOfSessionSavesTheProjectWithItsLibrary) {
   auto app = MakeApp();
   ASSERT_EQ(Start(*app), 1);
@@ -266,10 +266,20 @@ TEST_F(MainFrame, EndOfSessionSavesTheProjectWithItsLibrary) {
   EXPECT_TRUE(f.EndSession(false));
   EXPECT_TRUE(f.created());
   EXPECT_EQ(e.closeRequests, 1);
+  // The desktop may end the editor while a changed editor's question waits: the project and its
+  // library are saved before the question.
+  std::filesystem::remove(plb);
+  app->project.library.SetChanged(true);
+  app->settings.Snap = 43;
+  EXPECT_TRUE(f.EndSession(false));
+  EXPECT_EQ(e.closeRequests, 2);
+  EXPECT_TRUE(std::filesystem::exists(plb)) << "the library was saved before the editor was asked";
+  EXPECT_NE(Get("QX.INI").find("Snap=43"), std::string::npos);
   e.refuse = false;
+  app->settings.Snap = 44;
   EXPECT_TRUE(f.EndSession(false));
   EXPECT_FALSE(f.created());
-  EXPECT_NE(Get("QX.INI").find("Snap=42"), std::string::npos);
+  EXPECT_NE(Get("QX.INI").find("Snap=44"), std::string::npos);
 }
 
 TEST_F(MainFrame, EditingWindowServices) {
