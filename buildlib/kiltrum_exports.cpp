@@ -248,14 +248,8 @@ KILTRUM_API int TakeBuildInput(const char* path, KILTRUM_TAKE_BYTES take, void* 
 KILTRUM_API int BuildInputStatus(const char* path, KILTRUM_FILE_STATUS* status) {
   if (!path || !status) return 0;
   try {
-    const kiltrum::BuildSession& session = Session();
-    if (!session.runInProgress) return 0;
-    const std::string name(path);
-    if (session.statuses.WroteThisBuild(name)) return 0;
-    const kiltrum::FileState* taken = session.statuses.Taken(name);
-    // Only a file found under exactly the name asked for: a caller that would look for it
-    // under another spelling first could reach another file.
-    if (!taken || !taken->exists || taken->resolved != name) return 0;
+    const std::optional<kiltrum::FileState> taken = Session().StatusTakenThisRun(path);
+    if (!taken) return 0;
     *status = KILTRUM_FILE_STATUS{.device = taken->device,
                                   .inode = taken->inode,
                                   .size = taken->size,
