@@ -215,6 +215,26 @@ KILTRUM_API int TakeTransmissionFile(KILTRUM_TAKE_BYTES take, void* context);
    are handed over once; the next call of any other export lets go of the rest. */
 KILTRUM_API int TakeBuildInput(const char* path, KILTRUM_TAKE_BYTES take, void* context);
 
+/* A file's status as the build took it: its identity, size, times (nanoseconds since 1970) and
+   mode. */
+typedef struct KILTRUM_FILE_STATUS {
+  uint64_t device;
+  uint64_t inode;
+  int64_t size;
+  int64_t modified;
+  int64_t changed;
+  uint32_t mode;
+} KILTRUM_FILE_STATUS;
+
+/* The status that the build under way took of a file it named by exactly this path (a screen file
+   it checked before converting it), for a caller that plans the packing of the project's files
+   between the screens and the download data, so that no file is asked twice: when the build took
+   one and the file was there under exactly that name (no other spelling of it was looked for) and
+   the build wrote no file of the name, 1 is returned and status filled; otherwise 0, and the
+   caller asks the system itself. The status may be older than the call: a file saved since is
+   found changed by the next build. Gives up no build under way. */
+KILTRUM_API int BuildInputStatus(const char* path, KILTRUM_FILE_STATUS* status);
+
 /* Carries the edited device texts of the list into the project's screens. */
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list);
 KILTRUM_API int DeviceOperation(DEV_LIST* list);

@@ -245,6 +245,23 @@ KILTRUM_API int TakeBuildInput(const char* path, KILTRUM_TAKE_BYTES take, void* 
   }
 }
 
+KILTRUM_API int BuildInputStatus(const char* path, KILTRUM_FILE_STATUS* status) {
+  if (!path || !status) return 0;
+  try {
+    const std::optional<kiltrum::FileState> taken = Session().StatusTakenThisRun(path);
+    if (!taken) return 0;
+    *status = KILTRUM_FILE_STATUS{.device = taken->device,
+                                  .inode = taken->inode,
+                                  .size = taken->size,
+                                  .modified = taken->modified,
+                                  .changed = taken->changed,
+                                  .mode = taken->mode};
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list) {
   if (!list) return 0;
   return Guard(1, [&](kiltrum::BuildSession& s) {

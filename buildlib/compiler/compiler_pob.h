@@ -418,6 +418,8 @@ class CompilerPob {
     // The text names with every ASCII letter folded, trail bytes too: a name whose fold is not
     // among them names no text, which spares the exact comparison's upper-casing.
     std::unordered_set<std::string, NameHash, std::equal_to<>> textsFolded;
+    // Every folded texture and text name: a name it turns away is neither.
+    NameFilter filter;
   };
   const RecordNameSets& RecordNames();
   const FNC_ENTRY* FindLibraryFunction(const std::string& name) const;

@@ -410,14 +410,16 @@ const CompilerPob::RecordNameSets& CompilerPob::RecordNames() {
   if (lib) {
     r.textureCount = lib->count;
     for (uint16_t i = 0; i < lib->count; ++i)
-      if (lib->entries[i].name) r.textures.insert(FoldName(lib->entries[i].name));
+      if (lib->entries[i].name) {
+        r.filter.Add(*r.textures.insert(FoldName(lib->entries[i].name)).first);
+      }
   }
   if (texts) {
     r.textCount = texts->count;
     for (uint16_t i = 0; i < texts->count; ++i)
       if (texts->entries[i].name) {
         r.texts.insert(plat::UpperCase(texts->entries[i].name));
-        r.textsFolded.insert(FoldName(texts->entries[i].name));
+        r.filter.Add(*r.textsFolded.insert(FoldName(texts->entries[i].name)).first);
       }
   }
   return r;
@@ -433,9 +435,16 @@ struct FixedName {
   const BuiltinRow* command = nullptr;
 };
 
-const FoldedMap<FixedName>& FixedNames() {
-  static const FoldedMap<FixedName> table = [] {
-    FoldedMap<FixedName> t;
+struct FixedNameSet {
+  FoldedMap<FixedName> names;
+  // Every name of the table: a name it turns away is no fixed name.
+  NameFilter filter;
+};
+
+const FixedNameSet& FixedNames() {
+  static const FixedNameSet table = [] {
+    FixedNameSet table;
+    FoldedMap<FixedName>& t = table.names;
     for (const Word& w : kReservedWords) {
       FixedName& f = t[FoldName(w.word)];
       if (!f.word) f.word = &w;
@@ -448,7 +457,8 @@ const FoldedMap<FixedName>& FixedNames() {
       FixedName& f = t[FoldName(r.name)];
       if (!f.command) f.command = &r;
     }
-    return t;
+    for (const auto& [name, row] : t) table.filter.Add(name);
+    return table;
   }();
   return table;
 }
@@ -459,9 +469,12 @@ const FoldedMap<FixedName>& FixedNames() {
 // function or command, a texture or a registered text, a declared function, or else a name.
 int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
   const FoldedName key(name);
-  const FoldedMap<FixedName>& fixedNames = FixedNames();
-  const auto found = fixedNames.find(key.view());
-  const FixedName* fixed = found == fixedNames.end() ? nullptr : &found->second;
+  const FixedNameSet& fixedNames = FixedNames();
+  const FixedName* fixed = nullptr;
+  if (fixedNames.filter.MayHold(key.view())) {
+    const auto found = fixedNames.names.find(key.view());
+    if (found != fixedNames.names.end()) fixed = &found->second;
+  }
   if (fixed && fixed->word) {
     const Word* w = fixed->word;
     if (w->op) {
@@ -506,12 +519,13 @@ int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
     return COMMAND;
   }
   const RecordNameSets* records = build_.textureLibrary || build_.texts ? &RecordNames() : nullptr;
-  if (build_.textureLibrary && records->textures.find(key.view()) != records->textures.end()) {
+  if (records && !records->filter.MayHold(key.view())) records = nullptr;
+  if (records && build_.textureLibrary && records->textures.find(key.view()) != records->textures.end()) {
     value = NewNode(kNodeTexture, kTypeId);
     value->text = name;
     return CONSTANT;
   }
-  if (build_.texts && records->textsFolded.find(key.view()) != records->textsFolded.end() &&
+  if (records && build_.texts && records->textsFolded.find(key.view()) != records->textsFolded.end() &&
       records->texts.count(plat::UpperCase(name))) {
     value = NewNode(kNodeText, kTypeId);
     value->text = name;

@@ -66,6 +66,11 @@ class FileStatusCache {
     written_.insert(path);
   }
   bool WroteThisBuild(const std::string& path) const { return written_.count(path) != 0; }
+  // The status some call of the build took of path, without asking the system; null when none.
+  const FileState* Taken(const std::string& path) const {
+    const auto it = entries_.find(path);
+    return it == entries_.end() ? nullptr : &it->second.state;
+  }
   // The status a write of the build just left (taken from the written file): it serves this call
   // as a status taken now would.
   void Written(const std::string& path, const FileState& state);

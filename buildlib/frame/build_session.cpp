@@ -209,6 +209,13 @@ const plat::Bytes* BuildSession::ReadThisRun(const std::string& path) const {
   return readImages.Peek(now.resolved, now);
 }
 
+std::optional<FileState> BuildSession::StatusTakenThisRun(const std::string& path) const {
+  if (!runInProgress || statuses.WroteThisBuild(path)) return std::nullopt;
+  const FileState* taken = statuses.Taken(path);
+  if (!taken || !taken->exists || taken->resolved != path) return std::nullopt;
+  return *taken;
+}
+
 void BuildSession::EndBuild() {
   // What the run read stays for the caller that packs the project's files next.
   KeptImages read = std::move(readImages);

@@ -165,6 +165,10 @@ class BuildSession {
   // The bytes of the file at path as a screen call of the run read them, while the file's
   // status in this call is the one it was read with; they stay kept for the packer.
   const plat::Bytes* ReadThisRun(const std::string& path) const;
+  // The status a call of the run in progress took of the file at exactly path, found there
+  // under that very name (no other spelling looked for), for a caller that would otherwise ask
+  // the system again between the calls (BuildInputStatus); none for a file the run wrote.
+  std::optional<FileState> StatusTakenThisRun(const std::string& path) const;
 
   // Set by a caller that finishes the transmission file itself (it packs the project behind it):
   // the download data build then leaves the file's bytes here instead of putting a file in place,

@@ -32,7 +32,7 @@ class Library : public testing::Test {
 
 TEST_F(Library, ExportsTheEntryPointsOnly) {
   for (const char* name : {"MakePadtoPob99", "MakePadtoPob", "MakeYraData99", "MakeYraData",
-                           "DeviceOperation99", "DeviceOperation", "KeepYraDataOutputs99", "TakeBuildInput",
+                           "DeviceOperation99", "DeviceOperation", "KeepYraDataOutputs99", "TakeBuildInput", "BuildInputStatus",
                            "BeginYraData99", "ContinueYraData99", "StopYraData99", "CheckDevice99"})
     EXPECT_NE(dlsym(handle, name), nullptr) << name;
   EXPECT_EQ(dlsym(handle, "KiltrumVersion"), nullptr);

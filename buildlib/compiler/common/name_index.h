@@ -3,6 +3,8 @@
 // them: every byte that is an ASCII letter folds to upper case (also the trail byte of a
 // double-byte character, which the compilers have always compared that way), so a key is the
 // name with its ASCII letters upper-cased.
+#include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,6 +57,24 @@ struct NameHash {
     }
     return static_cast<size_t>(h);
   }
+};
+
+// A filter in front of the name tables that most names miss: a bit for each folded name's first
+// and last byte and length. A name whose bit is clear is in no table the filter was filled from,
+// so the lookup (and the hash of the name) is spared; a set bit only says to look.
+class NameFilter {
+ public:
+  void Add(std::string_view folded) { bits_[Bit(folded)] = true; }
+  bool MayHold(std::string_view folded) const { return bits_[Bit(folded)]; }
+
+ private:
+  static constexpr size_t kBits = 4096;
+  static size_t Bit(std::string_view s) {
+    if (s.empty()) return 0;
+    const size_t first = static_cast<uint8_t>(s.front()), last = static_cast<uint8_t>(s.back());
+    return ((first * 131 + last) * 64 + std::min<size_t>(s.size(), 63)) % kBits;
+  }
+  std::bitset<kBits> bits_;
 };
 
 // A map from folded names, to be looked up with a folded view.

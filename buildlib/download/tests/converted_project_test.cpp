@@ -190,5 +190,32 @@ TEST(ConvertedProject, ScreenFilesTheRunReadAreHandedOnOnceWhileUnchanged) {
   EXPECT_EQ(p.session.readImages.Count(), 0u);
 }
 
+// The status the run took of each screen file serves the packer's plan between the screens and
+// the link, but only for the very name the run looked at, never for a file the run wrote, and
+// only while the run lasts.
+TEST(ConvertedProject, StatusesTheRunTookServeTheVeryNameWhileTheRunLasts) {
+  test::DownloadProject p("converted_status");
+  MakeTwoScreens(p);
+  ConvertInRun(p);
+  const std::string base = p.projectDir + "BASE.PAD";
+  struct stat st;
+  ASSERT_EQ(::stat(base.c_str(), &st), 0);
+  // Saved again after the run looked: the status stays the one the run took.
+  test::Save(base, GlobalScreen());
+  const std::optional<FileState> taken = p.session.StatusTakenThisRun(base);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->device, uint64_t(st.st_dev));
+  EXPECT_EQ(taken->inode, uint64_t(st.st_ino));
+  EXPECT_EQ(taken->size, int64_t(st.st_size));
+  EXPECT_EQ(taken->modified, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+  EXPECT_EQ(taken->changed, int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
+  EXPECT_EQ(taken->mode, uint32_t(st.st_mode));
+  EXPECT_FALSE(p.session.StatusTakenThisRun(p.projectDir + "base.pad")) << "another spelling";
+  EXPECT_FALSE(p.session.StatusTakenThisRun(p.Out("MAIN.POB"))) << "written by the run";
+  EXPECT_FALSE(p.session.StatusTakenThisRun(p.projectDir + "NONE.PAD")) << "never looked at";
+  p.session.EndBuild();
+  EXPECT_FALSE(p.session.StatusTakenThisRun(base)) << "the run is over";
+}
+
 }  // namespace
 }  // namespace kiltrum

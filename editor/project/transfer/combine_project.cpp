@@ -36,8 +36,41 @@ bool StatReached(const std::string& path, struct stat& st) {
          ::stat(plat::ResolvePath(path).c_str(), &st) == 0;
 }
 
+// The status that the build under way took of the file, when it took one under the very name
+// that StatReached would look at first (the screen files it checked): the file is not asked again.
+bool StatTakenByBuild(const std::string& path, struct stat& st) {
+  if (plat::DiskPath(plat::NativePath(path)) != path) return false;
+  KILTRUM_FILE_STATUS taken{};
+  if (BuildInputStatus(path.c_str(), &taken) != 1) return false;
+  // Nanoseconds since 1970 back into seconds and the nanoseconds of the second, for times before
+  // 1970 too.
+  auto time = [](int64_t nanos) {
+    constexpr int64_t kSecond = 1000000000;
+    int64_t seconds = nanos / kSecond, rest = nanos % kSecond;
+    if (rest < 0) {
+      rest += kSecond;
+      --seconds;
+    }
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(seconds);
+    t.tv_nsec = static_cast<long>(rest);
+    return t;
+  };
+  st = {};
+  st.st_dev = static_cast<dev_t>(taken.device);
+  st.st_ino = static_cast<ino_t>(taken.inode);
+  st.st_size = static_cast<off_t>(taken.size);
+  st.st_mode = static_cast<mode_t>(taken.mode);
+  st.st_mtim = time(taken.modified);
+  st.st_ctim = time(taken.changed);
+  return true;
+}
+
 // The status of each file that a plan names, taken once: the plan's state texts and the space
-// check of the combine that follows answer from it.
+// check of the combine that follows answer from it. A file the build under way has just looked
+// at (every screen file) is taken from the build: the plan runs between the screens and the
+// download data, and a file saved since the build looked is recorded with its older status, so
+// the next build packs it again, as it converts it again.
 class SourceStates {
  public:
   // The status, or null when no file is there.
@@ -45,7 +78,7 @@ class SourceStates {
     auto [it, added] = known_.try_emplace(path);
     if (added) {
       struct stat st;
-      if (StatReached(path, st)) it->second = st;
+      if (StatTakenByBuild(path, st) || StatReached(path, st)) it->second = st;
     }
     return it->second ? &*it->second : nullptr;
   }
