@@ -137,15 +137,9 @@ bool CDlgFindMember::OnInitDialog() {
 }
 
 void CDlgFindMember::OnSet() {
-  // The keyboard opens at the left and bottom edges of the button, below the name field: the
-  // button's place on the screen is the dialog's client origin and its layout in dialog units,
-  // converted as the controls are laid out.
-  const plat::Point origin = plat::ClientOrigin(*this);
-  const plat::Rect& p = Item(ctl::FindMemberDialog::Set).pos();
-  const plat::Size left = plat::CurrentUi().DialogUnitsToPixels(plat::Size{p.left, p.top});
-  const plat::Size bottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{p.right, p.bottom});
-  CDlgKeyboard kb(origin.x + left.cx, origin.y + bottom.cy, 2, 8, Item(ctl::FindMemberDialog::FindName).text().c_str(),
-                  false, this);
+  // The keyboard opens at the left and bottom edges of the button, below the name field.
+  const plat::Point at = BelowControlOnScreen(Item(ctl::FindMemberDialog::Set));
+  CDlgKeyboard kb(at.x, at.y, 2, 8, Item(ctl::FindMemberDialog::FindName).text().c_str(), false, this);
   if (kb.DoModal() == plat::kIdOk) Item(ctl::FindMemberDialog::FindName).SetText(kb.text);
   SetFocusTo(ctl::FindMemberDialog::FindName);
 }

@@ -144,3 +144,10 @@ void CDlgKeyboard::OnOK() {
   }
   EndDialog(plat::kIdOk);
 }
+
+plat::Point BelowControlOnScreen(const plat::Control& button) {
+  const plat::Point origin = plat::ClientOrigin(button.owner());
+  const plat::Rect& p = button.pos();
+  const plat::Size leftBottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{p.left, p.bottom});
+  return plat::Point{origin.x + leftBottom.cx, origin.y + leftBottom.cy};
+}

@@ -30,3 +30,8 @@ class CDlgKeyboard : public plat::Dialog {
   bool confine_;
   bool caps_ = true;
 };
+
+// Where a keyboard or ten-key pad opens for the small "Set" button beside a field: the button's
+// lower left corner on the screen, from its dialog's client origin and its layout in dialog units
+// converted as the controls are laid out. Opened centred there, the pad leaves the field in view.
+plat::Point BelowControlOnScreen(const plat::Control& button);

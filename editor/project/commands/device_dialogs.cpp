@@ -79,14 +79,6 @@ void SetUpSetButton(CTipButton& tip, plat::Window& w, plat::CtrlId id, uint32_t 
   tip.AddToolTipText(qxres::LoadString(tipText).c_str());
 }
 
-// The lower left corner of a control on the screen (its position in dialog units from the
-// dialog's rectangle).
-plat::Point BelowControl(plat::Window& dlg, plat::CtrlId id) {
-  const plat::Rect& w = dlg.windowRect();
-  const plat::Rect& p = dlg.Item(id).pos();
-  return plat::Point{w.left + p.left * 3 / 2, w.top + p.bottom * 2};
-}
-
 int CompareNoCase(const char* a, const char* b) {
   for (;; ++a, ++b) {
     int x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
@@ -100,7 +92,7 @@ int CompareNoCase(const char* a, const char* b) {
 
 void OpenKeyboardForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId button, int maxLength) {
   try {
-    plat::Point at = BelowControl(dlg, button);
+    const plat::Point at = BelowControlOnScreen(dlg.Item(button));
     CDlgKeyboard kb(at.x, at.y, 2, maxLength, dlg.Item(field).text().c_str(), false, &dlg);
     if (kb.DoModal() == plat::kIdOk) dlg.Item(field).SetText(kb.text);
   } catch (const std::bad_alloc&) {
@@ -111,7 +103,7 @@ void OpenKeyboardForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId bu
 
 void OpenTenKeyForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId button) {
   try {
-    plat::Point at = BelowControl(dlg, button);
+    const plat::Point at = BelowControlOnScreen(dlg.Item(button));
     CDlgTenKey pad(at.x, at.y, 2, static_cast<double>(TextToLong(dlg.Item(field).text())), false, &dlg);
     if (pad.DoModal() == plat::kIdOk) {
       double v = std::trunc(pad.value);

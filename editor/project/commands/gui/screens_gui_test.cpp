@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/project/gui/sample_windows.h"
+#include "editor/common/dialogs/keyboard.h"
 #include "editor/project/commands/device_dialogs.h"
 #include "editor/project/commands/screen_dialogs.h"
 #include "editor/project/commands/screen_preview.h"
@@ -71,6 +72,27 @@ TEST_F(ScreenWindowsGui, DeviceSubDialogs) {
   Shoot(add, "add_device");
   CDlgSqueezeDevice squeeze;
   Shoot(squeeze, "squeeze_device", [&] { squeeze.UserSetText(sqz::ScreenName, "MAIN"); });
+}
+
+// In real windows the point a Set button's keyboard opens at is the lower left corner of the
+// button as the toolkit laid it out in the dialog's client area (to a pixel: the toolkit rounds
+// the top and the height apart).
+TEST_F(ScreenWindowsGui, SetButtonPadPointIsTheShownButtonsCorner) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgReplaceDevice d;
+  ASSERT_TRUE(d.Create());
+  plat::PumpWxEvents(10);
+  const plat::Point origin = plat::ClientOrigin(d);
+  for (plat::CtrlId button : {rpl::FindDeviceKeyboard, rpl::NewDeviceKeyboard}) {
+    SCOPED_TRACE(button);
+    const plat::Rect shown = ui.NativeRect(d, button);
+    ASSERT_GT(shown.Width(), 0);
+    const plat::Point at = BelowControlOnScreen(d.Item(button));
+    EXPECT_EQ(at.x, origin.x + shown.left);
+    EXPECT_NEAR(at.y, origin.y + shown.bottom, 1);
+  }
+  d.DestroyWindow();
 }
 
 TEST_F(ScreenWindowsGui, SelectAndSaveScreen) {

@@ -329,6 +329,55 @@ TEST_F(DeviceEditor, SetButtonsFillTheFieldsWithinTheirLimits) {
   add.DoModal();
 }
 
+TEST_F(DeviceEditor, SetButtonsOpenTheirPadUnderTheButton) {
+  // Each Set button opens its keyboard or ten-key pad centred on the button's left edge with its
+  // top on the button's bottom edge, at the button's place on the screen (its dialog's client
+  // area and its layout), so that the field beside it stays in view.
+  struct Case {
+    plat::CtrlId dialog, button, pad;
+  };
+  const Case cases[] = {
+      {ctl::dlg::ChangeDevice, chg::NewDeviceKeyboard, ctl::dlg::Keyboard},
+      {ctl::dlg::ReplaceDevice, rpl::FindDeviceKeyboard, ctl::dlg::Keyboard},
+      {ctl::dlg::ReplaceDevice, rpl::NewDeviceKeyboard, ctl::dlg::Keyboard},
+      {ctl::dlg::DeviceAddition, da::ValueTenKey, ctl::dlg::TenKey},
+      {ctl::dlg::SqueezeDevice, sqz::ScreenNameKeyboard, ctl::dlg::Keyboard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    plat::Point expected{-1, -1};
+    plat::Rect shown;
+    ui.OnModal(c.dialog, [&](plat::Dialog& d) {
+      const plat::Point origin = plat::ClientOrigin(d);
+      const plat::Rect& p = d.Item(c.button).pos();
+      const plat::Size leftTop = ui.DialogUnitsToPixels(plat::Size{p.left, p.top});
+      const plat::Size rightBottom = ui.DialogUnitsToPixels(plat::Size{p.right, p.bottom});
+      expected = plat::Point{origin.x + leftTop.cx, origin.y + rightBottom.cy};
+      ui.OnModal(c.pad, [&](plat::Dialog& pad) {
+        shown = pad.windowRect();
+        pad.EndDialog(plat::kIdCancel);
+      });
+      d.UserClick(c.button);
+      d.EndDialog(plat::kIdCancel);
+    });
+    if (c.dialog == ctl::dlg::ChangeDevice) {
+      CDlgChangeDevice dlg("D100");
+      dlg.DoModal();
+    } else if (c.dialog == ctl::dlg::ReplaceDevice) {
+      CDlgReplaceDevice dlg;
+      dlg.DoModal();
+    } else if (c.dialog == ctl::dlg::DeviceAddition) {
+      CDlgAddDevice dlg;
+      dlg.DoModal();
+    } else {
+      CDlgSqueezeDevice dlg;
+      dlg.DoModal();
+    }
+    EXPECT_EQ(shown.left + shown.Width() / 2, expected.x);
+    EXPECT_EQ(shown.top, expected.y);
+  }
+}
+
 TEST_F(DeviceEditor, CancelAsksOnlyAfterAChange) {
   EXPECT_EQ(Run([&](CDlgEditDevice& d) { d.UserClick(2); }), plat::kIdCancel);
   EXPECT_TRUE(ui.boxes.shown().empty());
