@@ -22,6 +22,10 @@ TEST(OwnerDraw, ColourFoldingAndLabels) {
   EXPECT_EQ(LabelColorOn(Rgb(200, 200, 200)), plat::kBlack);
   EXPECT_EQ(LabelColorOn(Rgb(20, 20, 20)), plat::kWhite);
   EXPECT_EQ(LabelColorOn(Rgb(200, 20, 20)), Rgb(0, 255, 255));
+  // Panel palettes carry their flag byte (0x02BBGGRR): the label reads only the three components.
+  EXPECT_EQ(LabelColorOn(plat::PaletteRgb(0, 0, 0)), plat::kWhite);
+  EXPECT_EQ(LabelColorOn(plat::PaletteRgb(0, 0, 1)), plat::kWhite);
+  EXPECT_EQ(LabelColorOn(plat::PaletteRgb(200, 200, 200)), plat::kBlack);
   EXPECT_EQ(InvertColor(Rgb(1, 2, 3)), Rgb(254, 253, 252));
   OwnerDrawTables two{nullptr, 0, nullptr, 2}, three{nullptr, 0, nullptr, 3};
   EXPECT_EQ(OwnerDrawLabel(OwnerDrawKind::TileColor, two, 0), "Zone");
