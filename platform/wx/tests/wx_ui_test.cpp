@@ -912,6 +912,50 @@ end
   if (sheet.IsOpen()) sheet.DestroyWindow();
 }
 
+// A sheet and its page that end as objects without DestroyWindow (in either order) take their
+// native windows with them: the sheet's window leaves the screen, and no drawn list paints from a
+// page's controls that have gone (it read freed memory).
+TEST_F(Gui, SheetAndPageThatEndWithoutDestroyWindowTakeTheirWindows) {
+  static const ResourceSet pages = ParseResources(R"RES(
+dialog 11 "Lists"
+  combo 1311 pos=7,7,80,60 dropdownlist ownerdraw
+end
+dialog 12 "Lists"
+  combo 1312 pos=7,7,80,60 dropdownlist ownerdraw
+end
+)RES");
+  ASSERT_TRUE(pages.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  for (const bool pageFirst : {false, true}) {
+    SCOPED_TRACE(pageFirst ? "the page ends first" : "the sheet ends first");
+    const uint32_t tmpl = pageFirst ? 12 : 11;
+    const CtrlId id = pageFirst ? 1312 : 1311;
+    const std::string caption = pageFirst ? "Page ends first" : "Sheet ends first";
+    auto page = std::make_unique<PropertyPage>(pages.dialogs.at(tmpl));
+    auto sheet = std::make_unique<PropertySheet>(caption);
+    sheet->AddPage(page.get());
+    ASSERT_TRUE(sheet->Create());
+    for (const char* t : {"0", "1", "2"}) page->Item(id).AddString(t);
+    page->Item(id).SetCurSel(1);
+    PumpWxEvents(5);
+    ASSERT_NE(dynamic_cast<wxComboCtrl*>(wxWindow::FindWindowById(id)), nullptr);
+    for (int i = 0; i < 200 && !xtest::HasTopLevel(caption); ++i) PumpWxEvents(1);
+    ASSERT_TRUE(xtest::HasTopLevel(caption));
+    if (pageFirst) page.reset();
+    sheet.reset();
+    page.reset();
+    // A paint that was on its way as the objects ended.
+    if (wxWindow* drawn = wxWindow::FindWindowById(id)) {
+      drawn->Refresh();
+      drawn->Update();
+    }
+    PumpWxEvents(5);
+    for (int i = 0; i < 200 && xtest::HasTopLevel(caption); ++i) PumpWxEvents(1);
+    EXPECT_FALSE(xtest::HasTopLevel(caption)) << "the sheet's window stayed on the screen";
+  }
+}
+
 // Alt and a label's access key in a sheet's page, typed as a user does: the focus goes to the
 // field the label names (the toolkit alone sent the key to the page's tab and left the focus),
 // and a check box's key clicks it. The other page carries the same keys.
