@@ -731,6 +731,7 @@ void NativePeer::SyncPages() {
   if (page.created() && !pages_.count(&page)) {
     auto* panel = static_cast<wxPanel*>(notebook_->GetPage(static_cast<size_t>(active)));
     auto* peer = new NativePeer(ui_, page, panel, Point{0, 0});
+    peer->sheet_ = this;
     peer->Build();
     pages_[&page] = peer;
   }

@@ -660,6 +660,31 @@ void WxUi::DestroyModeless(Dialog& d) {
   }
 }
 
+// The model's controls go with it: no native control may paint from them or tell them anything
+// afterwards (an owner-drawn list's paint may still be queued). A modeless dialog or a pane goes
+// whole, as DestroyWindow would have taken it; a page leaves its sheet's window; the peers of
+// frames, their bars and a running modal dialog stay with the code that holds them.
+void WxUi::Impl::DropNativeOf(const Window& w) {
+  auto it = peers.find(&w);
+  if (it == peers.end()) return;
+  NativePeer* peer = it->second;
+  wxWindow* host = peer->host();
+  if (peer->isPage()) {
+    const std::vector<wxWindow*> controls = peer->natives();
+    delete peer;
+    for (wxWindow* c : controls) wxi::Retire(c);
+  } else if (peer->paneOf()) {
+    delete peer;
+    wxi::Retire(host);
+  } else if (auto* dlg = dynamic_cast<wxDialog*>(host);
+             dlg && std::find(modal.begin(), modal.end(), host) == modal.end()) {
+    delete peer;
+    wxi::Disconnect(dlg);
+    dlg->Hide();
+    dlg->Destroy();
+  }
+}
+
 void WxUi::ActivateModeless(Dialog& d) {
   auto it = impl_->peers.find(&d);
   if (it == impl_->peers.end()) return;

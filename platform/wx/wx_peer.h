@@ -157,6 +157,9 @@ struct WxUi::Impl {
   void FreeRetired() {
     if (ticking == 0) retired.clear();
   }
+  // A dialog, pane or sheet's page that goes (or closes) while its native window stands: the
+  // window, or the page's controls, go with it.
+  void DropNativeOf(const Window& w);
 };
 
 namespace wxi {
@@ -201,7 +204,11 @@ class NativePeer : public WindowPeer, public ControlSite {
   ~NativePeer() override {
     model_.SetPeer(nullptr);
     ui_.peers.erase(&model_);
-    for (auto& [page, peer] : pages_) delete peer;
+    if (sheet_) sheet_->pages_.erase(&model_);
+    for (auto& [page, peer] : pages_) {
+      peer->sheet_ = nullptr;
+      delete peer;
+    }
     for (auto& [id, native] : natives_) wxi::Disconnect(native);
   }
 
@@ -221,6 +228,14 @@ class NativePeer : public WindowPeer, public ControlSite {
   // A child pane: its panel lies in the native window of the model's parent.
   void SetPaneOf(Window* parent) { paneOf_ = parent; }
   Window* paneOf() const { return paneOf_; }
+  // A sheet's page: its peer belongs to the sheet's, its controls lie on a panel of the sheet's.
+  bool isPage() const { return sheet_ != nullptr; }
+  // The native controls made for the model's controls.
+  std::vector<wxWindow*> natives() const {
+    std::vector<wxWindow*> all;
+    for (const auto& [id, native] : natives_) all.push_back(native);
+    return all;
+  }
 
   static constexpr CtrlId kSurfaceId = 0;  // the window's own surface, for mouse handlers
 
@@ -376,6 +391,7 @@ class NativePeer : public WindowPeer, public ControlSite {
   CtrlKind lastKind_ = CtrlKind::Static;
   wxNotebook* notebook_ = nullptr;
   std::map<Window*, NativePeer*> pages_;
+  NativePeer* sheet_ = nullptr;  // the sheet's peer, for a page
   std::map<CtrlId, Rect> placed_;  // where each native control was put (dialog units)
   CtrlId captured_ = 0;
   Window* paneOf_ = nullptr;

@@ -132,6 +132,7 @@ void WxUi::WindowChanged(Window& w) {}
 void WxUi::WindowDestroyed(Window& w) {
   auto& pending = impl_->pendingPanes;
   pending.erase(std::remove(pending.begin(), pending.end(), &w), pending.end());
+  impl_->DropNativeOf(w);
   bool held = capture() == &w;
   UiBackend::WindowDestroyed(w);
   if (held) impl_->ApplyPointer();

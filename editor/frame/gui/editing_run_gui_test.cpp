@@ -195,8 +195,12 @@ class EditingRunGui : public ::testing::Test {
     return true;
   }
   // The pixels of the view on the screen that a fresh paint of the view changes: marks or rubber
-  // bands left behind, or a change not shown.
+  // bands left behind, or a change not shown. The opening window, over the middle of the main
+  // window for its two seconds after the start, goes first, as it says: what it covers is not the
+  // view's, and it would leave while the screen is looked at.
   int StaleOnScreen() {
+    for (int i = 0; i < 500 && app->splash; ++i) plat::PumpWxEvents(1);
+    EXPECT_EQ(app->splash, nullptr) << "the opening window is still there";
     std::vector<uint8_t> before, after;
     if (!SettledView(before)) return -1;
     View().Invalidate();

@@ -165,7 +165,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   CDlgArrangeProperty dlg(0, 1, "Property of arrangement parts (  0,  0)-( 63, 47)", &parts, &rec, &info);
   ASSERT_TRUE(ShowWithItsPane(dlg));
   plat::PumpWxEvents(5);
-  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Property of arrangement parts", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(plat::ActivateShownWindow("Property of arrangement parts", true), 0);
   plat::Dialog& pane = *dlg.host().pane();
   ASSERT_TRUE(ui.FocusNative(pane, ctl::Station));
   plat::PumpWxEvents(3);

@@ -205,7 +205,7 @@ TEST_F(ChildGui, EveryArrowKeyPressReachesTheView) {
   ASSERT_TRUE(v.Create(a));
   v.SetScrollSizes(Size{640, 480});
   PumpWxEvents(3);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Qx - test$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Qx - test"), 0);
   wxi::FocusView(v);
   PumpWxEvents(2);
   ASSERT_TRUE(v.hasFocus());

@@ -239,7 +239,7 @@ TEST_F(GuiLists, F2EditsTheNameOfTheRowThatHasTheKeyboard) {
   for (int i = 0; i < 3; ++i) list.InsertRow(i, "M" + std::to_string(i));
   d.On(1097, Notify::EndLabelEdit, [&] { d.SetNotifyResult(d.notifyInfo().text.has_value()); });
   PumpWxEvents(5);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Lists$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Lists"), 0);
   d.UserSelect(1097, 1);
   PumpWxEvents(5);
   EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "F2", "sleep", "0.3", "type", "--delay", "30", "Lamp"}), 0);
@@ -261,7 +261,7 @@ TEST_F(GuiLists, ALimitedListRefusesLettersBeyondItsLimitInTheEdit) {
   list.SetLimit(3);
   d.On(1097, Notify::EndLabelEdit, [&] { d.SetNotifyResult(d.notifyInfo().text.has_value()); });
   PumpWxEvents(5);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Lists$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Lists"), 0);
   d.UserSelect(1097, 1);
   PumpWxEvents(5);
   EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "F2", "sleep", "0.3", "type", "--delay", "30", "Lamp"}), 0);

@@ -555,7 +555,7 @@ TEST_F(Gui, EscapeStillClosesADialogWhoseFocusedButtonWasDisabled) {
   Dialog d(Res().dialogs.at(1));
   ASSERT_TRUE(d.Create());
   PumpWxEvents();
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Window test$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Window test"), 0);
   auto* ok = static_cast<wxWindow*>(ui.NativeControl(d, kIdOk));
   ASSERT_NE(ok, nullptr);
   ok->SetFocus();
@@ -603,7 +603,7 @@ TEST_F(Gui, EscapeCancelsADialogFromItsListAndAfterItsPane) {
     ASSERT_TRUE(pane.Create());
     pane.MoveWindow(Rect{10, 110, 250, 160});
     PumpWxEvents();
-    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Pane host$", "windowactivate", "--sync"}), 0);
+    ASSERT_EQ(ActivateShownWindow("Pane host"), 0);
     auto* list = static_cast<wxWindow*>(ui.NativeControl(d, 1142));
     auto* native = static_cast<wxWindow*>(ui.NativeControl(focus == 1142 ? static_cast<Dialog&>(d) : pane, focus));
     ASSERT_NE(native, nullptr);
@@ -695,7 +695,7 @@ TEST_F(Gui, TypingIntoALimitedComboFieldStopsAtTheLimit) {
   PumpWxEvents();
   auto* native = dynamic_cast<wxComboBox*>(wxWindow::FindWindowById(1054));
   ASSERT_NE(native, nullptr);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Paste test$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Paste test"), 0);
   native->SetFocus();
   PumpWxEvents();
   // The keys go through the server's input queue, as a user's do.
@@ -791,7 +791,7 @@ TEST_F(Gui, MultiLineTextKeepsItsSelectionWhileAnotherFieldSelects) {
   PumpWxEvents();
   d.Item(1054).SetSel(0, 4);  // the field selects its text, as a Find box's does
   PumpWxEvents();
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Selections$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Selections"), 0);
   EXPECT_EQ(Xdotool({"type", "x"}), 0);  // typing there reads the window's selections
   PumpWxEvents();
   EXPECT_EQ(text.selStart(), 6);
@@ -852,7 +852,9 @@ TEST_F(Gui, DialogKeepsItsOwnPlaceWhenTheWindowManagerPutsItElsewhereFirst) {
   Placed d;
   ASSERT_TRUE(d.Create());
   // As a window manager that centres a new dialog does, before the program has seen it shown.
-  ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Paste test$", "windowmove", "700", "500"}), 0);
+  const std::string shown = ShownWindowId("Paste test");
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(Xdotool({"windowmove", shown, "700", "500"}), 0);
   PumpWxEvents(50);
   EXPECT_EQ(d.windowRect().left, 100);
   EXPECT_EQ(d.windowRect().top, 120);
@@ -862,7 +864,7 @@ TEST_F(Gui, DialogKeepsItsOwnPlaceWhenTheWindowManagerPutsItElsewhereFirst) {
   EXPECT_NEAR(y, 120, 40);
   // Later, the user's move is kept.
   for (int i = 0; i < 160; ++i) PumpWxEvents(1);
-  ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Paste test$", "windowmove", "400", "300"}), 0);
+  ASSERT_EQ(Xdotool({"windowmove", shown, "400", "300"}), 0);
   PumpWxEvents(50);
   EXPECT_NEAR(d.windowRect().left, 400, 24);
   EXPECT_NEAR(d.windowRect().top, 300, 40);
@@ -942,7 +944,7 @@ end
     one.Item(id).SetCurSel(0);
   }
   PumpWxEvents(5);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Lists sheet$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Lists sheet"), 0);
   PumpWxEvents(3);
   auto* drawn = dynamic_cast<wxComboCtrl*>(wxWindow::FindWindowById(1301));
   ASSERT_NE(drawn, nullptr);
@@ -966,6 +968,50 @@ end
   PumpWxEvents(5);
   EXPECT_EQ(sheet.result(), kIdOk);
   if (sheet.IsOpen()) sheet.DestroyWindow();
+}
+
+// A sheet and its page that end as objects without DestroyWindow (in either order) take their
+// native windows with them: the sheet's window leaves the screen, and no drawn list paints from a
+// page's controls that have gone (it read freed memory).
+TEST_F(Gui, SheetAndPageThatEndWithoutDestroyWindowTakeTheirWindows) {
+  static const ResourceSet pages = ParseResources(R"RES(
+dialog 11 "Lists"
+  combo 1311 pos=7,7,80,60 dropdownlist ownerdraw
+end
+dialog 12 "Lists"
+  combo 1312 pos=7,7,80,60 dropdownlist ownerdraw
+end
+)RES");
+  ASSERT_TRUE(pages.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  for (const bool pageFirst : {false, true}) {
+    SCOPED_TRACE(pageFirst ? "the page ends first" : "the sheet ends first");
+    const uint32_t tmpl = pageFirst ? 12 : 11;
+    const CtrlId id = pageFirst ? 1312 : 1311;
+    const std::string caption = pageFirst ? "Page ends first" : "Sheet ends first";
+    auto page = std::make_unique<PropertyPage>(pages.dialogs.at(tmpl));
+    auto sheet = std::make_unique<PropertySheet>(caption);
+    sheet->AddPage(page.get());
+    ASSERT_TRUE(sheet->Create());
+    for (const char* t : {"0", "1", "2"}) page->Item(id).AddString(t);
+    page->Item(id).SetCurSel(1);
+    PumpWxEvents(5);
+    ASSERT_NE(dynamic_cast<wxComboCtrl*>(wxWindow::FindWindowById(id)), nullptr);
+    for (int i = 0; i < 200 && !xtest::HasTopLevel(caption); ++i) PumpWxEvents(1);
+    ASSERT_TRUE(xtest::HasTopLevel(caption));
+    if (pageFirst) page.reset();
+    sheet.reset();
+    page.reset();
+    // A paint that was on its way as the objects ended.
+    if (wxWindow* drawn = wxWindow::FindWindowById(id)) {
+      drawn->Refresh();
+      drawn->Update();
+    }
+    PumpWxEvents(5);
+    for (int i = 0; i < 200 && xtest::HasTopLevel(caption); ++i) PumpWxEvents(1);
+    EXPECT_FALSE(xtest::HasTopLevel(caption)) << "the sheet's window stayed on the screen";
+  }
 }
 
 // Alt and a label's access key in a sheet's page, typed as a user does: the focus goes to the
@@ -1007,7 +1053,7 @@ end
   ASSERT_TRUE(sheet.Create());
   ASSERT_TRUE(sheet.SetActivePage(1));
   PumpWxEvents(5);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Access keys$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Access keys"), 0);
   PumpWxEvents(3);
   auto focused = [](CtrlId id) {
     wxWindow* f = wxWindow::FindFocus();
@@ -1240,7 +1286,7 @@ end
   ASSERT_TRUE(ui.pointerGrabbed());
   // The keys go through the server's input queue as a user's do (after the window is found,
   // xdotool would send them to it as synthetic events, which the toolkit ignores).
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Held pointer menus$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Held pointer menus"), 0);
   EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o", "sleep", "0.5", "key",
                      "--clearmodifiers", "alt+d", "sleep", "0.5", "key", "r"}),
             0);
@@ -1318,7 +1364,7 @@ TEST_F(Gui, MainWindowHasTheKeysAfterQuestionsAskedFromAModalDialog) {
   // stands over the main window, and the main window has the keys once it has gone.
   for (Window* owner : {static_cast<Window*>(&frame), static_cast<Window*>(nullptr)}) {
     SCOPED_TRACE(owner ? "owned" : "without owner");
-    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Questions owner$", "windowactivate", "--sync"}), 0);
+    ASSERT_EQ(ActivateShownWindow("Questions owner"), 0);
     // Each box is answered with Return once it shows and has the keyboard, through the server's
     // input queue (to whichever window has the keyboard, as a user's key goes). A key that comes
     // before the box has the keyboard is lost, so Return goes again while the box stays; a box
@@ -1426,7 +1472,7 @@ TEST_F(Gui, QuestionsTakeTheLettersOfTheirButtons) {
   FrameWindow frame;
   ASSERT_TRUE(frame.Create("Letters owner", Rect{60, 60, 560, 400}));
   PumpWxEvents(3);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Letters owner$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(ActivateShownWindow("Letters owner"), 0);
   struct Case {
     BoxButtons buttons;
     std::string keys;

@@ -101,6 +101,14 @@ bool HasTopLevel(const std::string& title) {
   return found;
 }
 
+unsigned long ShownWindow(const std::string& title, bool prefix) {
+  Display* d = Open();
+  if (!d) return 0;
+  const ::Window w = Find(d, [&](const std::string& t) { return prefix ? t.rfind(title, 0) == 0 : t == title; });
+  XCloseDisplay(d);
+  return w;
+}
+
 bool CloseTopLevel(const std::string& title) {
   Display* d = Open();
   if (!d) return false;

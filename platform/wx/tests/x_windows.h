@@ -11,6 +11,10 @@ namespace xtest {
 
 // Whether a shown top-level window has the title.
 bool HasTopLevel(const std::string& title);
+// The shown top-level window with the title (or whose title starts with it), as the window
+// manager and xdotool know it; 0 when there is none. Windows that go while the tree is read are
+// passed over.
+unsigned long ShownWindow(const std::string& title, bool prefix = false);
 // Asks the shown top-level window with the title to close, as a window manager's close button
 // does; false when there is none.
 bool CloseTopLevel(const std::string& title);

@@ -296,7 +296,7 @@ end
   frame.SetMenu(menus.menus.at(1));
   ASSERT_TRUE(frame.Create("Owner of the panel", plat::Rect{40, 40, 840, 640}));
   plat::PumpWxEvents(5);
-  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Owner of the panel$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(plat::ActivateShownWindow("Owner of the panel"), 0);
   CAttrPanelHost host(set, &frame,
                       {[] { return true; },
                        [] {
@@ -353,7 +353,7 @@ TEST_F(AttrWindows, EscapeInAnOpenColourListOfThePanelClosesTheListOnly) {
   const std::string caption = host.panel()->caption();
   for (int i = 0; i < 50 && !xtest::HasTopLevel(caption); ++i) plat::PumpWxEvents(1);
   ASSERT_TRUE(xtest::HasTopLevel(caption)) << caption;
-  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^" + caption + "$", "windowactivate", "--sync"}), 0);
+  ASSERT_EQ(plat::ActivateShownWindow("" + caption + ""), 0);
   plat::PumpWxEvents(3);
   CDlgDrawAttr& panel = *host.panel();
   const auto open = [&] { return ui.DropDownShown(panel, ctl::RectangleDialog::PenColor); };
