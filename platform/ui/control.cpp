@@ -360,6 +360,11 @@ void Control::SetPosition(int p) {
   Changed();
 }
 
+void Control::SetTickFrequency(int positions) {
+  tickFrequency_ = std::max(positions, 0);
+  Changed();
+}
+
 void Control::SetTip(std::string_view text, bool active) {
   tip_ = std::string(text);
   tipActive_ = active;

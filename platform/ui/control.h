@@ -233,6 +233,9 @@ class Control {
   void SetRange(int lower, int upper);
   int position() const { return position_; }
   void SetPosition(int p);
+  // Sliders: a tick mark every so many positions (0: none).
+  int tickFrequency() const { return tickFrequency_; }
+  void SetTickFrequency(int positions);
   CtrlId buddy() const { return buddy_; }
 
   // Edits: the font the text is shown in (none: the window's font) and the tab stops, in pixels
@@ -305,6 +308,7 @@ class Control {
   int lower_ = 0;
   int upper_ = 100;
   int position_ = 0;
+  int tickFrequency_ = 0;
   CtrlId buddy_ = 0;
   std::string tip_;
   bool tipActive_ = false;

@@ -547,7 +547,16 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
     if (handler(virtualKey, shift, ctrl)) return true;
   }
   if (OnKeyDown(focus_, virtualKey, shift, ctrl)) return true;
-  constexpr int kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20;
+  constexpr int kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20, kUp = 0x26, kDown = 0x28;
+  if ((virtualKey == kUp || virtualKey == kDown) && !shift && !ctrl) {
+    // The arrow keys in a spin button's field step the number as the spin's arrows do.
+    for (const auto& c : controls_) {
+      if (c->kind() == CtrlKind::Spin && c->buddy() == focus_ && focus_ != 0 && c->enabled() && c->visible()) {
+        UserSpinStep(c->id(), virtualKey == kUp ? 1 : -1);
+        return true;
+      }
+    }
+  }
   if ((virtualKey == kReturn || virtualKey == kSpace) && !shift && !ctrl) {
     // A push button that has the keyboard acts on Return and on the space bar, as on the
     // desktop: while it has the keyboard it stands in for the default button.

@@ -660,6 +660,7 @@ void NativePeer::Sync(Control& c) {
       auto* sl = static_cast<wxSlider*>(w);
       sl->SetRange(std::min(c.lower(), c.upper()), std::max(c.lower(), c.upper()));
       sl->SetValue(c.position());
+      if (c.tickFrequency() > 0 && sl->GetTickFreq() != c.tickFrequency()) sl->SetTickFreq(c.tickFrequency());
       break;
     }
     case CtrlKind::Picture: w->Refresh(); break;

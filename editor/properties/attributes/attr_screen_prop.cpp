@@ -38,7 +38,10 @@ bool CDlgScreenProp::OnInitDialog() {
   list_.Attach(Item(screen::Palette));
   list_.SetColors(colors.data(), colorCount);
   list_.SetItemHeight(-1, 16);
-  for (plat::CtrlId id : {screen::Red, screen::Green, screen::Blue}) Item(id).SetRange(0, 64);
+  for (plat::CtrlId id : {screen::Red, screen::Green, screen::Blue}) {
+    Item(id).SetRange(0, 64);
+    Item(id).SetTickFrequency(4);
+  }
   list_.SetCurSel(1);
   ShowSelectedColor();
   return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/headless.h"
+#include "platform/ui/view.h"
 
 namespace plat {
 namespace {
@@ -611,6 +612,20 @@ end
   d.UserSetText(20, "6");
   d.UserSpinStep(21, +1);
   EXPECT_EQ(spin.position(), 5);
+  // The arrow keys in the buddy field step it as the arrows do; in another field they do not.
+  spin.SetRange(1, 5);
+  d.UserSetText(20, "2");
+  d.SetFocusTo(20);
+  EXPECT_TRUE(d.UserKeyDown(vk::kUp));
+  EXPECT_EQ(d.Item(20).text(), "3");
+  EXPECT_TRUE(d.UserKeyDown(vk::kDown));
+  EXPECT_TRUE(d.UserKeyDown(vk::kDown));
+  EXPECT_TRUE(d.UserKeyDown(vk::kDown));
+  EXPECT_EQ(d.Item(20).text(), "1");
+  EXPECT_EQ(d.focus(), CtrlId{20});
+  spin.Enable(false);
+  EXPECT_FALSE(d.UserKeyDown(vk::kUp));
+  EXPECT_EQ(d.Item(20).text(), "1");
 }
 
 TEST_F(Ui, ModelessDialogsLiveUntilDestroyed) {

@@ -38,6 +38,12 @@ TEST_F(ScreenProp, SlidersEditTheSelectedEntry) {
   dlg.colors[1] = plat::Rgb(255, 128, 2);
   plat::OpenDialog open(dlg);
   EXPECT_EQ(dlg.Item(kPalette).curSel(), 1);
+  // Each slider runs 0..64 with a tick mark every 4 positions.
+  for (plat::CtrlId id : {kRed, kGreen, kBlue}) {
+    EXPECT_EQ(dlg.Item(id).lower(), 0) << id;
+    EXPECT_EQ(dlg.Item(id).upper(), 64) << id;
+    EXPECT_EQ(dlg.Item(id).tickFrequency(), 4) << id;
+  }
   EXPECT_EQ(dlg.Item(kRed).position(), 64);
   EXPECT_EQ(dlg.Item(kGreen).position(), 32);
   EXPECT_EQ(dlg.Item(kBlue).position(), 1);
