@@ -19,6 +19,7 @@
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -200,7 +201,8 @@ struct Place {
   }
 };
 
-// The toolkit back end that notes where each ten-key pad settles on the screen, then cancels it.
+// The toolkit back end that notes where each ten-key pad settles on the screen, then cancels it
+// (or, with keys to type, types them on the display's keyboard and presses Return).
 class TenKeyPlaces : public plat::WxUi {
  public:
   int RunModal(plat::Dialog& d) override {
@@ -214,6 +216,7 @@ class TenKeyPlaces : public plat::WxUi {
     return result;
   }
   std::vector<Place> places;
+  std::string typed;
 
  private:
   struct Look : plat::Window {
@@ -222,7 +225,12 @@ class TenKeyPlaces : public plat::WxUi {
     void OnTimer(uint32_t id) override {
       if (!ui->places.back().Look("Ten-key")) return;
       KillTimer(id);
-      ui->SendClick(*dialog, plat::kIdCancel);
+      if (ui->typed.empty()) {
+        ui->SendClick(*dialog, plat::kIdCancel);
+        return;
+      }
+      plat::Xdotool({"type", "--delay", "30", ui->typed});
+      plat::Xdotool({"key", "Return"});
     }
   };
   Look look_;
@@ -265,6 +273,29 @@ TEST_F(Sheets, TenKeyPadOpensAtTheSamePlaceEachTime) {
   EXPECT_NEAR(first.x + first.width / 2, button->left, 4);
   EXPECT_GT(first.y, button->bottom);
   EXPECT_LT(first.y, button->bottom + 60);
+  sheet.DestroyWindow();
+  plat::PumpWxEvents(20);
+}
+
+// Digits typed on the keyboard reach the ten-key pad; Return after them writes the number.
+TEST_F(Sheets, DigitsTypedOnTheKeyboardReachTheTenKeyPad) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TenKeyPlaces ui;
+  ui.typed = "407";
+  plat::ScopedUiBackend use(ui);
+  RecordBytes r = Record(kCtrlSwitch);
+  SetRecU16(r, 78, 1);
+  CCtrlSWT sheet(&table, &r, &info, "Switch", 0, 0);
+  ASSERT_TRUE(sheet.LoadRecord());
+  ASSERT_TRUE(sheet.Create());
+  ASSERT_TRUE(sheet.SetActivePage(2));
+  plat::Window& page = sheet.Page(2);
+  page.Item(ctl::SwitchOperationParameter::ValueOn).SetText("12");
+  plat::PumpWxEvents(10);
+  ASSERT_TRUE(ui.SendClick(page, ctl::SwitchOperationParameter::ValueOnTenKey));
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(page.Item(ctl::SwitchOperationParameter::ValueOn).text(), "12407");
   sheet.DestroyWindow();
   plat::PumpWxEvents(20);
 }
