@@ -29,6 +29,9 @@ void FinishInput(plat::Control& edit, plat::Control& button) {
 
 plat::Rect ControlScreenRect(const plat::Control& c) {
   plat::UiBackend& ui = plat::CurrentUi();
+  // Where the window system shows the control; the window's own rectangle is the toolkit's belief
+  // about its outer edge, which can be a caption's height off.
+  if (auto shown = ui.ControlOnScreen(c.owner(), c.id())) return *shown;
   // The window's client origin: below the caption bar, inside the border. A page lies on its
   // sheet's tab area.
   const plat::Window* top = &c.owner();

@@ -178,6 +178,9 @@ class UiBackend {
   virtual void PresentView(ScrollView& v, const std::vector<Rect>& rects) {}
   // A view's client point on the desktop; the headless answer follows the model's layout.
   virtual Point ViewToScreen(const ScrollView& v, Point client) const;
+  // Where a dialog control's window stands on the desktop as the window system shows it; none
+  // without such a window (headless: the caller works the place out from the model's layout).
+  virtual std::optional<Rect> ControlOnScreen(const Window& w, CtrlId id) const { return std::nullopt; }
 
   // Runs `then` once the window is on the screen: at once headless and when it shows already,
   // otherwise as soon as the toolkit has put it there (the main loop runs it). What waits for a

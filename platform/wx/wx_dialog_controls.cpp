@@ -787,6 +787,15 @@ Rect WxUi::NativeRect(const Window& w, CtrlId id) const {
   return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
+// The X server knows where a control is: its place does not hang on the window's outer rectangle,
+// which moves by a caption's height as the toolkit learns the window manager's borders.
+std::optional<Rect> WxUi::ControlOnScreen(const Window& w, CtrlId id) const {
+  wxWindow* n = FindNative(*impl_, w, id);
+  if (!n) return std::nullopt;
+  const wxRect r = n->GetScreenRect();
+  return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
 bool WxUi::DropDownShown(const Window& w, CtrlId id) const {
   wxWindow* n = FindNative(*impl_, w, id);
   if (auto* drawn = dynamic_cast<wxComboCtrl*>(n)) return drawn->IsPopupShown();

@@ -82,6 +82,7 @@ class WxUi : public UiBackend {
   void ViewChanged(ScrollView& v) override;
   void PresentView(ScrollView& v, const std::vector<Rect>& rects) override;
   Point ViewToScreen(const ScrollView& v, Point client) const override;
+  std::optional<Rect> ControlOnScreen(const Window& w, CtrlId id) const override;
   void WhenShown(Window& w, std::function<void()> then) override;
   // A frame made afterwards that the window manager maps from the main loop gets its tool bars,
   // dialog bar and status bar once it has shown rather than before: it reaches the screen

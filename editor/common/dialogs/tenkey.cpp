@@ -9,6 +9,7 @@
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/view.h"
 
 namespace {
 
@@ -79,6 +80,26 @@ bool CDlgTenKey::OnInitDialog() {
 
 void CDlgTenKey::OnMove() {
   if (confine_ && created()) plat::CurrentUi().ClipCursor(&windowRect());
+}
+
+bool CDlgTenKey::OnKeyDown(plat::CtrlId, int virtualKey, bool shift, bool ctrl) {
+  if (ctrl) return false;
+  char ch = 0;
+  const int pad = virtualKey - plat::vk::kNumpad0;
+  if (virtualKey >= '0' && virtualKey <= '9' && !shift) ch = static_cast<char>(virtualKey);  // Shift gives symbols
+  else if (pad >= 0 && pad <= 9) ch = static_cast<char>('0' + pad);
+  else if (virtualKey >= 'A' && virtualKey <= 'F') ch = static_cast<char>(virtualKey);
+  else if (virtualKey == plat::vk::kDecimal) ch = '.';
+  if (ch == 0) return false;
+  plat::CtrlId id = key::Point;
+  for (const auto& k : kDigitKeys) {
+    if (k.ch == ch) id = k.id;
+  }
+  // The key acts as a click on it (a hexadecimal digit does nothing while its key is disabled),
+  // but the keyboard stays where it is: Return after typed digits is still OK, not the last key.
+  if (!Item(id).enabled()) return false;
+  SendNotify(id, plat::Notify::Clicked);
+  return true;
 }
 
 void CDlgTenKey::OnDestroy() {

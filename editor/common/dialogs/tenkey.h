@@ -19,6 +19,9 @@ class CDlgTenKey : public plat::Dialog {
   void OnOK() override;
   void OnMove() override;
   void OnDestroy() override;
+  // Digits typed on the keyboard (the main rows and the number pad), "A" to "F" and the number
+  // pad's decimal point press the pad's key of the same label.
+  bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
 
  private:
   enum class Op { None, Add, Subtract, Multiply, Divide };

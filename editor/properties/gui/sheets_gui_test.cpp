@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "editor/properties/control_kind_rows.h"
@@ -17,6 +18,8 @@
 #include "editor/properties/gui/sheet_windows.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
+#include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -182,6 +185,119 @@ TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
   EXPECT_EQ(GetControlRecordName(r), "GO");
   EXPECT_EQ(RecU16(r, 78), 1);
   EXPECT_EQ(RecText(r, 118, 16), "D0200");
+}
+
+// Where a window stands once the window manager has put it there: two looks agree.
+struct Place {
+  int x = -1, y = -1, width = 0;
+  int looks = 0;
+  bool Look(const char* title) {
+    int nx = -1, ny = -1, h = 0;
+    const bool seen = xtest::FindByTitlePrefix(title, nx, ny, width, h);
+    const bool settled = seen && nx == x && ny == y;
+    x = nx;
+    y = ny;
+    return settled || ++looks == 100;
+  }
+};
+
+// The toolkit back end that notes where each ten-key pad settles on the screen, then cancels it
+// (or, with keys to type, types them on the display's keyboard and presses Return).
+class TenKeyPlaces : public plat::WxUi {
+ public:
+  int RunModal(plat::Dialog& d) override {
+    if (d.templateId() != ctl::dlg::TenKey) return plat::WxUi::RunModal(d);
+    places.emplace_back();
+    look_.ui = this;
+    look_.dialog = &d;
+    look_.SetTimer(1, 100);
+    const int result = plat::WxUi::RunModal(d);
+    look_.KillTimer(1);
+    return result;
+  }
+  std::vector<Place> places;
+  std::string typed;
+
+ private:
+  struct Look : plat::Window {
+    TenKeyPlaces* ui = nullptr;
+    plat::Dialog* dialog = nullptr;
+    void OnTimer(uint32_t id) override {
+      if (!ui->places.back().Look("Ten-key")) return;
+      KillTimer(id);
+      if (ui->typed.empty()) {
+        ui->SendClick(*dialog, plat::kIdCancel);
+        return;
+      }
+      plat::Xdotool({"type", "--delay", "30", ui->typed});
+      plat::Xdotool({"key", "Return"});
+    }
+  };
+  Look look_;
+};
+
+// The ten-key pad that a number field's button opens stands at the same place each time: below
+// the button, centred on its left edge.
+TEST_F(Sheets, TenKeyPadOpensAtTheSamePlaceEachTime) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  TenKeyPlaces ui;
+  plat::ScopedUiBackend use(ui);
+  RecordBytes r = Record(kCtrlSwitch);
+  SetRecU16(r, 78, 1);  // operation on: the value fields and their buttons are enabled
+  CCtrlSWT sheet(&table, &r, &info, "Switch", 0, 0);
+  ASSERT_TRUE(sheet.LoadRecord());
+  ASSERT_TRUE(sheet.Create());
+  ASSERT_TRUE(sheet.SetActivePage(2));
+  plat::Window& page = sheet.Page(2);
+  constexpr plat::CtrlId kTenKey = ctl::SwitchOperationParameter::ValueOnTenKey;
+  ASSERT_TRUE(page.Item(kTenKey).enabled());
+  Place owner;
+  while (!owner.Look("Switch")) {
+    plat::PumpWxEvents(5);
+    usleep(50000);
+  }
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(ui.SendClick(page, kTenKey));
+    plat::PumpWxEvents(20);
+  }
+  ASSERT_EQ(ui.places.size(), 2u);
+  const Place& first = ui.places[0];
+  const Place& second = ui.places[1];
+  ASSERT_GE(first.x, 0);
+  EXPECT_NEAR(second.x, first.x, 2);
+  EXPECT_NEAR(second.y, first.y, 2);
+  // Below the button as the screen shows it, centred on its left edge (the pad's client area lies
+  // under its caption).
+  const std::optional<plat::Rect> button = ui.ControlOnScreen(page, kTenKey);
+  ASSERT_TRUE(button.has_value());
+  EXPECT_NEAR(first.x + first.width / 2, button->left, 4);
+  EXPECT_GT(first.y, button->bottom);
+  EXPECT_LT(first.y, button->bottom + 60);
+  sheet.DestroyWindow();
+  plat::PumpWxEvents(20);
+}
+
+// Digits typed on the keyboard reach the ten-key pad; Return after them writes the number.
+TEST_F(Sheets, DigitsTypedOnTheKeyboardReachTheTenKeyPad) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  TenKeyPlaces ui;
+  ui.typed = "407";
+  plat::ScopedUiBackend use(ui);
+  RecordBytes r = Record(kCtrlSwitch);
+  SetRecU16(r, 78, 1);
+  CCtrlSWT sheet(&table, &r, &info, "Switch", 0, 0);
+  ASSERT_TRUE(sheet.LoadRecord());
+  ASSERT_TRUE(sheet.Create());
+  ASSERT_TRUE(sheet.SetActivePage(2));
+  plat::Window& page = sheet.Page(2);
+  page.Item(ctl::SwitchOperationParameter::ValueOn).SetText("12");
+  plat::PumpWxEvents(10);
+  ASSERT_TRUE(ui.SendClick(page, ctl::SwitchOperationParameter::ValueOnTenKey));
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(page.Item(ctl::SwitchOperationParameter::ValueOn).text(), "12407");
+  sheet.DestroyWindow();
+  plat::PumpWxEvents(20);
 }
 
 // Return on the sheet's own Cancel button, while a page is shown, presses Cancel, not OK.

@@ -4,6 +4,7 @@
 
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/res/control_ids.h"
+#include "platform/ui/view.h"
 
 namespace {
 
@@ -105,6 +106,48 @@ TEST_F(TenKey, ModeKeyConvertsAndEnablesHexDigits) {
   Press(t, {"MODE"});
   EXPECT_EQ(t.buffer(), "        4090");
   EXPECT_FALSE(t.Item(Key("F")).enabled());
+}
+
+// Digits typed on the keyboard press the pad's keys: the main rows' digits, the number pad's
+// digits and point, "A" to "F" while they are enabled (hexadecimal mode).
+TEST_F(TenKey, TypedDigitsPressTheKeys) {
+  struct Case {
+    std::initializer_list<int> keys;  // virtual keys
+    const char* buffer;
+    int beeps;
+  } cases[] = {
+      {{'1', '2', '0'}, "         120", 0},
+      {{plat::vk::kNumpad0 + 4, plat::vk::kDecimal, plat::vk::kNumpad0 + 5}, "         4.5", 0},
+      {{'3', plat::vk::kDecimal, plat::vk::kDecimal}, "          3.", 1},  // a second point beeps
+      {{'A', 'F', '7'}, "           7", 0},  // no hexadecimal digits in decimal mode
+  };
+  for (const auto& c : cases) {
+    CDlgTenKey t(0, 0, 0, 0, false);
+    plat::OpenDialog open(t);
+    const int beeps = ui.beeps();
+    for (int k : c.keys) t.UserKeyDown(k);
+    EXPECT_EQ(t.buffer(), c.buffer);
+    EXPECT_EQ(ui.beeps() - beeps, c.beeps);
+    EXPECT_EQ(t.Item(tk::Readout).text(), Shown(c.buffer));
+  }
+  CDlgTenKey t(0, 0, 0, 0, false);
+  plat::OpenDialog open(t);
+  t.UserClick(tk::Mode);
+  for (int k : {int{'1'}, int{'F'}, int{'C'}, plat::vk::kNumpad0 + 9}) EXPECT_TRUE(t.UserKeyDown(k));
+  EXPECT_EQ(t.buffer(), "        1FC9");
+  EXPECT_FALSE(t.UserKeyDown('8', /*shift=*/true));  // a symbol, not the digit
+  EXPECT_FALSE(t.UserKeyDown('8', false, /*ctrl=*/true));
+  EXPECT_EQ(t.buffer(), "        1FC9");
+}
+
+// The keyboard stays where it was as digits are typed: Return after them is OK, not the last key.
+TEST_F(TenKey, ReturnAfterTypedDigitsIsOk) {
+  CDlgTenKey t(0, 0, 0, 0, false);
+  plat::OpenDialog open(t);
+  for (int k : {int{'4'}, plat::vk::kNumpad0 + 2}) t.UserKeyDown(k);
+  EXPECT_TRUE(t.UserKeyDown(plat::vk::kReturn));
+  EXPECT_EQ(t.result(), plat::kIdOk);
+  EXPECT_EQ(t.value, 42);
 }
 
 TEST_F(TenKey, OkGivesTheValueAndTheMode) {
