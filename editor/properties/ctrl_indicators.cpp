@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/project/data/registration_list.h"
+#include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"

@@ -2,6 +2,7 @@
 // a character lamp of the screen; its ream and interval words always read 1, 0, 1, 0.
 #include <vector>
 
+#include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/list_texts.h"

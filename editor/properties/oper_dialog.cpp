@@ -6,6 +6,7 @@
 #include "editor/common/messages.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/oper_panes.h"
+#include "editor/common/dialogs/keyboard.h"
 #include "editor/properties/page_input.h"
 #include "editor/properties/template_pane.h"
 #include "editor/res/message_ids.h"

@@ -27,26 +27,6 @@ void FinishInput(plat::Control& edit, plat::Control& button) {
 
 }  // namespace
 
-plat::Rect ControlScreenRect(const plat::Control& c) {
-  plat::UiBackend& ui = plat::CurrentUi();
-  // Where the window system shows the control; the window's own rectangle is the toolkit's belief
-  // about its outer edge, which can be a caption's height off.
-  if (auto shown = ui.ControlOnScreen(c.owner(), c.id())) return *shown;
-  // The window's client origin: below the caption bar, inside the border. A page lies on its
-  // sheet's tab area.
-  const plat::Window* top = &c.owner();
-  plat::Size inset = ui.DialogUnitsToPixels(plat::Size{0, 0});
-  if (dynamic_cast<const plat::PropertyPage*>(top) && top->parent()) {
-    inset = ui.DialogUnitsToPixels(plat::Size{7, 7 + 14});
-    top = top->parent();
-  }
-  const plat::Point origin = plat::ClientOrigin(*top);
-  plat::Size at = ui.DialogUnitsToPixels(plat::Size{c.pos().left, c.pos().top});
-  plat::Size to = ui.DialogUnitsToPixels(plat::Size{c.pos().right, c.pos().bottom});
-  int x0 = origin.x + inset.cx, y0 = origin.y + inset.cy;
-  return plat::Rect{x0 + at.cx, y0 + at.cy, x0 + to.cx, y0 + to.cy};
-}
-
 void EditTextByKeyboard(plat::Control& edit, plat::Control& button) {
   plat::Rect r = ControlScreenRect(button);
   CDlgKeyboard dlg(r.left, r.bottom, kCentred, kKeyboardMaxLength, edit.text().c_str(), true);

@@ -14,5 +14,3 @@ void EditNumberByTenKey(plat::Control& edit, plat::Control& button);
 // The bit browser for an edit of sixteen '0'/'1' characters.
 void EditBitsByBrowser(plat::Control& edit, plat::Control& button);
 
-// The control's rectangle on the screen, in pixels.
-plat::Rect ControlScreenRect(const plat::Control& c);

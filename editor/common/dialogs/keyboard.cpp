@@ -145,9 +145,28 @@ void CDlgKeyboard::OnOK() {
   EndDialog(plat::kIdOk);
 }
 
+plat::Rect ControlScreenRect(const plat::Control& c) {
+  plat::UiBackend& ui = plat::CurrentUi();
+  // Where the window system shows the control; the window's own rectangle is the toolkit's belief
+  // about its outer edge, which can be a caption's height off.
+  if (auto shown = ui.ControlOnScreen(c.owner(), c.id())) return *shown;
+  // The window's client origin: below the caption bar, inside the border. A page lies on its
+  // sheet's tab area.
+  const plat::Window* top = &c.owner();
+  plat::Size inset = ui.DialogUnitsToPixels(plat::Size{0, 0});
+  if (dynamic_cast<const plat::PropertyPage*>(top) && top->parent()) {
+    inset = ui.DialogUnitsToPixels(plat::Size{7, 7 + 14});
+    top = top->parent();
+  }
+  const plat::Point origin = plat::ClientOrigin(*top);
+  plat::Size at = ui.DialogUnitsToPixels(plat::Size{c.pos().left, c.pos().top});
+  plat::Size to = ui.DialogUnitsToPixels(plat::Size{c.pos().right, c.pos().bottom});
+  int x0 = origin.x + inset.cx, y0 = origin.y + inset.cy;
+  return plat::Rect{x0 + at.cx, y0 + at.cy, x0 + to.cx, y0 + to.cy};
+}
+
+
 plat::Point BelowControlOnScreen(const plat::Control& button) {
-  const plat::Point origin = plat::ClientOrigin(button.owner());
-  const plat::Rect& p = button.pos();
-  const plat::Size leftBottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{p.left, p.bottom});
-  return plat::Point{origin.x + leftBottom.cx, origin.y + leftBottom.cy};
+  const plat::Rect r = ControlScreenRect(button);
+  return plat::Point{r.left, r.bottom};
 }

@@ -31,7 +31,10 @@ class CDlgKeyboard : public plat::Dialog {
   bool caps_ = true;
 };
 
+// The control's rectangle on the screen, in pixels: where the window system shows it, or, on a
+// back end without windows, from its dialog's client origin (a page's on its sheet) and its layout
+// in dialog units converted as the controls are laid out.
+plat::Rect ControlScreenRect(const plat::Control& c);
 // Where a keyboard or ten-key pad opens for the small "Set" button beside a field: the button's
-// lower left corner on the screen, from its dialog's client origin and its layout in dialog units
-// converted as the controls are laid out. Opened centred there, the pad leaves the field in view.
+// lower left corner on the screen. Opened centred there, the pad leaves the field in view.
 plat::Point BelowControlOnScreen(const plat::Control& button);

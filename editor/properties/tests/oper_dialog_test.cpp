@@ -6,6 +6,7 @@
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
+#include "editor/common/dialogs/keyboard.h"
 #include "editor/properties/page_input.h"
 #include "editor/res/control_ids.h"
 #include "model/control_record.h"

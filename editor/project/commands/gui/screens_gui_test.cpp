@@ -75,22 +75,24 @@ TEST_F(ScreenWindowsGui, DeviceSubDialogs) {
 }
 
 // In real windows the point a Set button's keyboard opens at is the lower left corner of the
-// button as the toolkit laid it out in the dialog's client area (to a pixel: the toolkit rounds
-// the top and the height apart).
+// button where the window system shows it (not where the window model believes the dialog's client
+// area lies, which assumes a border and caption of fixed sizes).
 TEST_F(ScreenWindowsGui, SetButtonPadPointIsTheShownButtonsCorner) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   CDlgReplaceDevice d;
   ASSERT_TRUE(d.Create());
   plat::PumpWxEvents(10);
-  const plat::Point origin = plat::ClientOrigin(d);
   for (plat::CtrlId button : {rpl::FindDeviceKeyboard, rpl::NewDeviceKeyboard}) {
     SCOPED_TRACE(button);
-    const plat::Rect shown = ui.NativeRect(d, button);
-    ASSERT_GT(shown.Width(), 0);
+    const plat::Rect laidOut = ui.NativeRect(d, button);
+    const std::optional<plat::Rect> shown = ui.ControlOnScreen(d, button);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Width(), laidOut.Width());
+    EXPECT_EQ(shown->Height(), laidOut.Height());
     const plat::Point at = BelowControlOnScreen(d.Item(button));
-    EXPECT_EQ(at.x, origin.x + shown.left);
-    EXPECT_NEAR(at.y, origin.y + shown.bottom, 1);
+    EXPECT_EQ(at.x, shown->left);
+    EXPECT_EQ(at.y, shown->bottom);
   }
   d.DestroyWindow();
 }
