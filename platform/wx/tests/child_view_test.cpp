@@ -75,6 +75,18 @@ class ChildGui : public ::testing::Test {
     PumpWxEvents(3);
     mdi.emplace(frame);
   }
+  // A screen view in a child window of the main frame, the frame active under the window manager
+  // and the view holding the keyboard, for keys typed as a user types them.
+  void OpenFocusedView(ChildFrame& a, ScreenView& v) {
+    ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 500, 400}));
+    ASSERT_TRUE(v.Create(a));
+    v.SetScrollSizes(Size{640, 480});
+    PumpWxEvents(3);
+    ASSERT_EQ(ActivateShownWindow("Qx - test"), 0);
+    wxi::FocusView(v);
+    PumpWxEvents(2);
+    ASSERT_TRUE(v.hasFocus());
+  }
   void TearDown() override {
     if (!use) return;
     mdi.reset();
@@ -201,14 +213,8 @@ TEST_F(ChildGui, EveryArrowKeyPressReachesTheView) {
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
   ChildFrame a;
   ScreenView v;
-  ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 500, 400}));
-  ASSERT_TRUE(v.Create(a));
-  v.SetScrollSizes(Size{640, 480});
-  PumpWxEvents(3);
-  ASSERT_EQ(ActivateShownWindow("Qx - test"), 0);
-  wxi::FocusView(v);
-  PumpWxEvents(2);
-  ASSERT_TRUE(v.hasFocus());
+  OpenFocusedView(a, v);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(Xdotool({"key", "--delay", "30", "Right", "Right", "Down", "Left", "Up", "Up"}), 0);
   for (int i = 0; i < 40 && v.arrows.size() < 6; ++i) PumpWxEvents(1);
   EXPECT_EQ(v.arrows, (std::vector<int>{vk::kRight, vk::kRight, vk::kDown, vk::kLeft, vk::kUp, vk::kUp}));
@@ -222,14 +228,8 @@ TEST_F(ChildGui, EscapeTypedOnAViewReachesTheView) {
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
   ChildFrame a;
   ScreenView v;
-  ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 500, 400}));
-  ASSERT_TRUE(v.Create(a));
-  v.SetScrollSizes(Size{640, 480});
-  PumpWxEvents(3);
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Qx - test$", "windowactivate", "--sync"}), 0);
-  wxi::FocusView(v);
-  PumpWxEvents(2);
-  ASSERT_TRUE(v.hasFocus());
+  OpenFocusedView(a, v);
+  if (HasFatalFailure()) return;
   ui.SendMouse(v, MouseMsg::LButtonDown, {30, 30}, mk::kLButton);
   ui.SendMouse(v, MouseMsg::Move, {130, 90}, mk::kLButton);
   PumpWxEvents(1);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/tests/download_host_fixture.h"
@@ -435,6 +437,15 @@ class DownloadDialogSync : public DownloadDialog {
       if (e.path().filename().string().ends_with(".tmp")) ++n;
     return n;
   }
+  // Lets the ticks run until the build is over once the held syncs were let go: the worker's end is
+  // the word the build waits for, however long the disk takes on a busy machine (a minute at most).
+  void RunTicksUntilOver(CDlgDownload& d) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (d.timerId() != 0 && std::chrono::steady_clock::now() < until) {
+      ui.Advance(100);
+      if (d.timerId() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   std::string transmission;
 };
 
@@ -457,7 +468,7 @@ TEST_F(DownloadDialogSync, TicksGoOnWhileTheFileGoesToTheDisk) {
   ui.Advance(100);
   EXPECT_NE(d->mode(), 0);
   HoldTransmissionSyncs(0);
-  RunTicks(*d);
+  RunTicksUntilOver(*d);
   EXPECT_EQ(d->mode(), 0);
   EXPECT_EQ(d->timerId(), 0u);
   EXPECT_NE(Messages(*d).find("....build was finished"), std::string::npos) << Messages(*d);
@@ -493,7 +504,7 @@ TEST_F(DownloadDialogSync, ClosingWhileTheFileGoesToTheDiskEndsTheWorker) {
   auto d = std::make_unique<CDlgDownload>(host, nullptr);
   plat::OpenDialog open(*d);
   d->UserClick(dl::Build);
-  RunTicks(*d);
+  RunTicksUntilOver(*d);
   EXPECT_NE(Messages(*d).find("....build was finished"), std::string::npos) << Messages(*d);
   EXPECT_TRUE(std::filesystem::exists(transmission));
 }
@@ -505,7 +516,7 @@ TEST_F(DownloadDialogSync, AFailedSyncFailsTheBuild) {
   plat::OpenDialog open(*d);
   BuildUntilTheSyncWaits(*d);
   HoldTransmissionSyncs(2);
-  RunTicks(*d);
+  RunTicksUntilOver(*d);
   const std::string m = Messages(*d);
   EXPECT_NE(m.find("Cannot write the transmission file[" + transmission + "]."), std::string::npos) << m;
   EXPECT_NE(m.find("....error: creating failed, refer to compilation error"), std::string::npos) << m;
