@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/view.h"
 
 namespace plat {
 
@@ -169,8 +170,7 @@ bool FrameWindow::UserFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) 
   if (alt) return false;
   // A frame has no Cancel button: Escape goes on to the window that has the keyboard (a screen
   // view ends its tool or its figure with it).
-  constexpr int kEscape = 0x1B;
-  if (virtualKey == kEscape) return false;
+  if (virtualKey == vk::kEscape) return false;
   return UserKeyDown(virtualKey, shift, ctrl);
 }
 

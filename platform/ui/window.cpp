@@ -548,10 +548,10 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
   }
   if (OnKeyDown(focus_, virtualKey, shift, ctrl)) return true;
   constexpr int kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20, kUp = 0x26, kDown = 0x28;
-  if ((virtualKey == kUp || virtualKey == kDown) && !shift && !ctrl) {
+  if ((virtualKey == kUp || virtualKey == kDown) && !shift && !ctrl && focus_ != 0) {
     // The arrow keys in a spin button's field step the number as the spin's arrows do.
     for (const auto& c : controls_) {
-      if (c->kind() == CtrlKind::Spin && c->buddy() == focus_ && focus_ != 0 && c->enabled() && c->visible()) {
+      if (c->kind() == CtrlKind::Spin && c->buddy() == focus_ && c->enabled() && c->visible()) {
         UserSpinStep(c->id(), virtualKey == kUp ? 1 : -1);
         return true;
       }
