@@ -50,7 +50,9 @@ bool CLibPreviewButton::SetMember(uint32_t m, const char* n, const char* f, cons
 
 void CLibPreviewButton::ShowStatus(bool show) {
   if (!statusDialog) return;
-  if (plat::Control* c = statusDialog->Find(statusId)) c->SetText(show ? text : "");
+  // Drawn again and again while it has the keyboard: the field changes only when its text does.
+  const std::string& want = show ? text : std::string();
+  if (plat::Control* c = statusDialog->Find(statusId); c && c->text() != want) c->SetText(want);
 }
 
 void CLibPreviewButton::PreviewBox(uint32_t m, int width, int height, int& x0, int& y0, int& bw, int& bh) {

@@ -124,13 +124,18 @@ class PicturePanel : public wxPanel, public wxi::ModelBound {
 
 // A push button that shows only the model's picture, drawn here on a raised face (the toolkit's
 // buttons keep a padding that leaves no room for a picture in a small tool button). The picture
-// moves one dot down and right while the button is held; a release over it clicks.
+// moves one dot down and right while the button is held; a release over it clicks. A button
+// whose owner draws it (a library member's preview) is drawn by the owner in its state (held,
+// with the keyboard) and takes the keyboard from Tab as other buttons do; the owner hears of the
+// keyboard coming and going through a drawing of the focus alone, as it draws its focus mark.
 class PictureButton : public wxControl, public wxi::ModelBound {
  public:
   PictureButton(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c, std::function<void()> click)
       : wxControl(parent, id, p, s, wxBORDER_NONE), c_(c), click_(std::move(click)) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Draw(); });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { FocusDrawn(e, true); });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { FocusDrawn(e, false); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
       down_ = true;
       if (!HasCapture()) CaptureMouse();
@@ -149,11 +154,25 @@ class PictureButton : public wxControl, public wxi::ModelBound {
     c_ = nullptr;
     click_ = nullptr;
   }
+  bool AcceptsFocus() const override { return c_ && c_->ownerDrawn() && IsShown() && IsEnabled(); }
 
  private:
+  void FocusDrawn(wxFocusEvent& e, bool focused) {
+    e.Skip();
+    if (!c_ || !c_->ownerDrawn()) return;
+    const wxSize size = GetClientSize();
+    c_->Paint(-1, size.x, size.y, focused ? kItemFocus : 0, kDrawFocus);
+    Refresh(false);
+  }
   void Draw() {
     wxPaintDC dc(this);
     wxSize size = GetClientSize();
+    if (c_ && c_->ownerDrawn()) {
+      const uint32_t state = (down_ ? kItemSelected : 0) | (HasFocus() ? kItemFocus : 0);
+      Surface s = c_->Paint(-1, size.x, size.y, state, kDrawEntire | (down_ ? kDrawSelect : 0));
+      if (!s.empty()) dc.DrawBitmap(wxBitmap(ToImage(s)), 0, 0);
+      return;
+    }
     dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, size.x, size.y);

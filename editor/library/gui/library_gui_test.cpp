@@ -3,6 +3,7 @@
 // textures and bitmaps made in code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <chrono>
 #include <functional>
@@ -24,7 +25,9 @@
 #include "platform/base/file.h"
 #include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -191,6 +194,51 @@ TEST_F(LibraryWindows, BrowseCommentFollowsThePointer) {
   EXPECT_EQ(d.Item(sel::Comment).text(), "");
   EXPECT_EQ(ui.NativeText(d, sel::Comment), "");
   d.DestroyWindow();
+}
+
+// The member pictures take the keyboard as buttons do: Tab from the check box before them reaches
+// the first picture, which frames itself in red and shows its member's comment; Tab on hands the
+// frame and the comment to the next one, and the space bar chooses the member that has the keyboard.
+TEST_F(LibraryWindows, BrowsePicturesTakeTheKeyboard) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  namespace sel = ctl::LibrarySelect;
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  ASSERT_TRUE(d.Create());
+  d.UserSelectItem(sel::ClassTree, ItemOf(10000000));
+  ASSERT_EQ(plat::ActivateShownWindow("Select parts"), 0);
+  ASSERT_TRUE(ui.FocusNative(d, sel::AutoScale));
+  plat::PumpWxEvents(5);
+  // The colour of the picture's focus frame, on its left edge halfway down.
+  auto frameColour = [&](plat::CtrlId id) {
+    std::vector<uint8_t> rgb;
+    const std::optional<plat::Rect> r = ui.ControlOnScreen(d, id);
+    if (!r || !plat::CaptureScreen(r->left, r->top, r->Width(), r->Height(), rgb)) return std::string("none");
+    const size_t at = (static_cast<size_t>(r->Height() / 2) * static_cast<size_t>(r->Width()) + 2) * 3;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d,%d,%d", rgb[at], rgb[at + 1], rgb[at + 2]);
+    return std::string(text);
+  };
+  ASSERT_NE(frameColour(sel::Small1), "255,0,0");
+  ASSERT_EQ(plat::Xdotool({"key", "Tab"}), 0);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(ui.HasNativeFocus(d, sel::Small1));
+  EXPECT_EQ(frameColour(sel::Small1), "255,0,0");
+  EXPECT_EQ(ui.NativeText(d, sel::Comment), "Part FAN of the demo library");
+  ASSERT_EQ(plat::Xdotool({"key", "Tab"}), 0);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(ui.HasNativeFocus(d, sel::Small2));
+  EXPECT_NE(frameColour(sel::Small1), "255,0,0");
+  EXPECT_EQ(frameColour(sel::Small2), "255,0,0");
+  EXPECT_EQ(ui.NativeText(d, sel::Comment), "Part HEATER of the demo library");
+  ASSERT_EQ(plat::Xdotool({"key", "space"}), 0);
+  plat::PumpWxEvents(5);
+  EXPECT_EQ(d.result(), plat::kIdOk);
+  EXPECT_EQ(d.chosenName, "HEATER");
+  if (d.created()) d.DestroyWindow();
+  plat::PumpWxEvents(20);
 }
 
 TEST_F(LibraryWindows, Maintenance) {
