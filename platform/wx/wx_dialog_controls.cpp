@@ -126,8 +126,8 @@ class PicturePanel : public wxPanel, public wxi::ModelBound {
 // buttons keep a padding that leaves no room for a picture in a small tool button). The picture
 // moves one dot down and right while the button is held; a release over it clicks. A button
 // whose owner draws it (a library member's preview) is drawn by the owner in its state (held,
-// with the keyboard) and takes the keyboard from Tab as other buttons do; the owner hears of the
-// keyboard coming and going through a drawing of the focus alone, as it draws its focus mark.
+// with the keyboard); the owner hears of the keyboard coming and going through a drawing of the
+// focus alone, as it draws its focus mark.
 class PictureButton : public wxControl, public wxi::ModelBound {
  public:
   PictureButton(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c, std::function<void()> click)
@@ -154,7 +154,6 @@ class PictureButton : public wxControl, public wxi::ModelBound {
     c_ = nullptr;
     click_ = nullptr;
   }
-  bool AcceptsFocus() const override { return c_ && c_->ownerDrawn() && IsShown() && IsEnabled(); }
 
  private:
   void FocusDrawn(wxFocusEvent& e, bool focused) {
