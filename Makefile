@@ -42,13 +42,16 @@ RUN_CCACHE = env -u CCACHE_NOHASHDIR
 DEB_BUILD_MAINT_OPTIONS ?= hardening=+all
 buildflag = $(filter-out -g -O2,$(shell DEB_BUILD_MAINT_OPTIONS=$(DEB_BUILD_MAINT_OPTIONS) dpkg-buildflags --get $(1) 2>/dev/null))
 RUN_CPPFLAGS ?= $(patsubst -D_FORTIFY_SOURCE=2,-D_FORTIFY_SOURCE=3,$(call buildflag,CPPFLAGS))
-# Debian 12's flags leave out the probes of large stack frames (stack clash), which GCC 12 has and
-# later Debian releases ask for. (The control-flow markers of indirect branches would not reach the
-# programs: Debian 12's C start files carry none, so the linker drops the property.)
-RUN_PROTECT  ?= -fstack-clash-protection
+# Debian 12's flags leave out the probes of large stack frames (stack clash) and the control-flow
+# markers of indirect branches and returns, which GCC 12 has and later Debian releases ask for.
+# Debian 12's C start files (crt1.o, crti.o, crtn.o) carry no marker note of their own, so the
+# linker would drop the property from every program and library although all of their own code
+# has the markers: the link states it (-z ibt -z shstk). The start files' code takes no indirect
+# branch into itself and plays no tricks with its return addresses.
+RUN_PROTECT  ?= -fstack-clash-protection -fcf-protection=full
 RUN_CFLAGS   ?= $(call buildflag,CFLAGS) $(RUN_PROTECT)
 RUN_CXXFLAGS ?= $(call buildflag,CXXFLAGS) $(RUN_PROTECT)
-RUN_LDFLAGS  ?= $(call buildflag,LDFLAGS)
+RUN_LDFLAGS  ?= $(call buildflag,LDFLAGS) -Wl,-z,ibt -Wl,-z,shstk
 # The run build's files name the checkout and the build folder by paths relative to the checkout
 # (in the debug information and in __FILE__), never by where they lie, so that every clone builds
 # the same files.

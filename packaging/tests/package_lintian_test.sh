@@ -55,17 +55,16 @@ done
 if grep -q " binary-has-unneeded-section" "$scratch/lintian.log"; then fail "lintian reports binary-has-unneeded-section"; fi
 if grep -q '^CMAKE_CXX_FLAGS:.*-D_FORTIFY_SOURCE' "$build/CMakeCache.txt"; then
   if grep -q ' hardening-' "$scratch/lintian.log"; then fail "lintian reports hardening tags"; fi
-  # And hardening-check on every program and library of the package: each feature that Debian 12's
-  # flags give. (Its control flow check looks for the x86 CET note, which no program linked with
-  # Debian 12's C library start files can carry: they have none.)
+  # And hardening-check on every program and library of the package: each feature it knows, the
+  # control-flow markers (the x86 CET note) included.
   if command -v hardening-check >/dev/null; then
     mkdir -p "$scratch/tree"
     dpkg-deb -x "$deb" "$scratch/tree"
     elves=0
     while IFS= read -r -d '' f; do
-      [[ $(head -c 4 -- "$f") == $'\x7fELF' ]] || continue
+      [[ $(head -c 4 -- "$f" | od -An -tx1 | tr -d ' \n') == 7f454c46 ]] || continue
       elves=$((elves + 1))
-      report=$(hardening-check --nocfprotection -- "$f" 2>&1) || fail "hardening-check on ${f#"$scratch/tree"}: $report"
+      report=$(hardening-check -- "$f" 2>&1) || fail "hardening-check on ${f#"$scratch/tree"}: $report"
     done < <(find "$scratch/tree" -type f -print0)
     ((elves > 0)) || fail "the package holds no program or library"
     echo "hardening-check: $elves programs and libraries of the package checked"
