@@ -101,7 +101,7 @@ bool ParseKey(const std::string& spec, Accelerator& a) {
 }
 
 // The fields of a commands line after its name; false with the reason when one is unknown or bad.
-bool RowFields(const std::vector<ResToken>& tk, size_t from, CommandRow& row, std::string& why) {
+bool RowFields(const std::vector<ResToken>& tk, size_t from, CommandLook& row, std::string& why) {
   for (size_t k = from; k < tk.size(); ++k) {
     const ResToken& t = tk[k];
     const bool text = t.kind == ResToken::Kind::Text;
@@ -568,14 +568,14 @@ class Reader {
       Error(line, "name " + tk[2].text + " used twice");
       return false;
     }
-    CommandRow row;
+    CommandLook row;
     std::string why;
     if (!RowFields(tk, 3, row, why)) {
       Error(line, why);
       return false;
     }
     set_.commands.emplace(id, tk[2].text);
-    set_.commandRows.emplace(id, std::move(row));
+    set_.commandLooks.emplace(id, std::move(row));
     return true;
   }
 
@@ -592,7 +592,7 @@ class Reader {
  private:
   ResourceSet& set_;
   std::map<std::string, uint32_t> commandIds_;  // the commands blocks' names
-  std::map<CtrlId, CommandRow> rows_;           // and the rest of their lines
+  std::map<CtrlId, CommandLook> rows_;           // and the rest of their lines
 };
 
 // Natural size of a control placed by the layout, in dialog units.

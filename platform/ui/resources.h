@@ -107,7 +107,7 @@ struct AcceleratorTable {
 };
 
 // What a commands line says of its command beyond its name; empty fields where it says nothing.
-struct CommandRow {
+struct CommandLook {
   std::string label;    // its menu items' text
   Accelerator key;      // key 0 when it has none
   std::string tip;      // its tool buttons' tip
@@ -134,7 +134,7 @@ struct ResourceSet {
   std::map<uint32_t, AcceleratorTable> accelerators;
   std::map<uint32_t, ToolBarTemplate> toolBars;
   std::map<CtrlId, std::string> commands;  // command id -> name (a commands block)
-  std::map<CtrlId, CommandRow> commandRows;  // command id -> the rest of its line
+  std::map<CtrlId, CommandLook> commandLooks;  // command id -> the rest of its line
   std::vector<std::string> errors;
 };
 

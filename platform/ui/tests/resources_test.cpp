@@ -174,10 +174,10 @@ end
   EXPECT_EQ(buttons.at(0).tip, "Undo");
   EXPECT_EQ(buttons.at(1).tip, "Redraw");
   EXPECT_EQ(buttons.at(2).tip, "");
-  EXPECT_EQ(set.commandRows.at(4).picture, "refresh");
-  EXPECT_EQ(set.commandRows.at(3).key.key, 'S');
-  EXPECT_TRUE(set.commandRows.at(3).key.ctrl);
-  EXPECT_EQ(set.commandRows.at(3).tip, "");
+  EXPECT_EQ(set.commandLooks.at(4).picture, "refresh");
+  EXPECT_EQ(set.commandLooks.at(3).key.key, 'S');
+  EXPECT_TRUE(set.commandLooks.at(3).key.ctrl);
+  EXPECT_EQ(set.commandLooks.at(3).tip, "");
 }
 
 TEST(Resources, KeyTextIsHowAMenuShowsTheKey) {
