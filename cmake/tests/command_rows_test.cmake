@@ -42,6 +42,8 @@ end
 set(cases
   "  command 103 name=Odd label=\"x\" colour=red|t.txt:7: unknown field colour in the line of command Odd"
   "  command 103 name=Odd key=\"S cmd\"|t.txt:7: key=\"<key> [ctrl] [shift] [alt]\" expected for command Odd"
+  "  command 103 name=Odd label=Odd|t.txt:7: label=\"<text>\" expected for command Odd"
+  "  command 103 name=Odd picture=\"odd\"|t.txt:7: picture=<name> expected for command Odd"
   "  command 100 name=Again|t.txt:7: command 100 named twice"
   "  command 103 name=Cut|t.txt:7: command name Cut given twice"
 )
