@@ -1,8 +1,9 @@
 #pragma once
 // The commands that a document's state greys, one row each, cited by the command's name
-// (`cmd::<Name>`, from the commands block of editor/res/dialogs.txt, where the menus, keys and
-// tool bars cite the same names). A row says which command target of a screen window handles the
-// command and whether the document allows it now. The view and the window register the updates
+// (`cmd::<Name>`, from the commands block of editor/res/dialogs.txt, whose line of the command
+// gives its label, key, tip and picture to the menus, keys and tool bars that cite the same
+// name). A row here says which command target of a screen window handles the command and whether
+// the document allows it now. The view and the window register the updates
 // of their rows (`RegisterRowUpdates`); `CQxDoc::IsCommandEnabled(cmd::<Name>)` asks a row
 // directly. A command without a row is greyed by its handler's own update (the application's
 // state, the view's edit state) or never. docs/architecture.md, "A menu command", says where

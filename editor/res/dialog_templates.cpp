@@ -72,8 +72,13 @@ class BlockIndex {
     if (found != read_[kind].end()) return &found->second;
     auto block = blocks_[kind].find(id);
     if (block == blocks_[kind].end()) return nullptr;
-    // Menus, keys and tool bars cite their commands by the names of the commands blocks.
-    const std::string text = kind == kDialog ? std::string(block->second) : commands_ + std::string(block->second);
+    // Menus, keys and tool bars cite their commands by the names of the commands blocks; a menu
+    // shows the keys of the accelerators of its id.
+    std::string text = kind == kDialog ? std::string() : commands_;
+    if (auto keys = blocks_[kAccelerators].find(id); kind == kMenu && keys != blocks_[kAccelerators].end()) {
+      text.append(keys->second).append("\n");
+    }
+    text.append(block->second);
     return &read_[kind].emplace(id, plat::ParseResources(text)).first->second;
   }
 

@@ -62,6 +62,70 @@ constexpr FlagName kFlags[] = {
     {"lines", style::kTreeLines},
 };
 
+// A key as a commands line writes it: "S ctrl", "0x2E", "0x0D alt" (a letter or digit, or a key
+// number, then its modifiers).
+bool ParseKey(const std::string& spec, Accelerator& a) {
+  a = Accelerator{};
+  size_t at = 0;
+  bool first = true;
+  while (at < spec.size()) {
+    if (spec[at] == ' ') {
+      ++at;
+      continue;
+    }
+    size_t end = spec.find(' ', at);
+    if (end == std::string::npos) end = spec.size();
+    const std::string word = spec.substr(at, end - at);
+    at = end;
+    if (first) {
+      first = false;
+      if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
+        a.key = std::toupper(static_cast<unsigned char>(word[0]));
+        continue;
+      }
+      const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+      const char* from = word.data() + (hex ? 2 : 0);
+      auto [p, ec] = std::from_chars(from, word.data() + word.size(), a.key, hex ? 16 : 10);
+      if (ec != std::errc() || p != word.data() + word.size() || a.key <= 0 || a.key >= 256) return false;
+    } else if (word == "ctrl") {
+      a.ctrl = true;
+    } else if (word == "shift") {
+      a.shift = true;
+    } else if (word == "alt") {
+      a.alt = true;
+    } else {
+      return false;
+    }
+  }
+  return !first;
+}
+
+// The fields of a commands line after its name; false with the reason when one is unknown or bad.
+bool RowFields(const std::vector<ResToken>& tk, size_t from, CommandLook& row, std::string& why) {
+  for (size_t k = from; k < tk.size(); ++k) {
+    const ResToken& t = tk[k];
+    const bool text = t.kind == ResToken::Kind::Text;
+    if (t.key == "label" && text) {
+      row.label = t.text;
+    } else if (t.key == "tip" && text) {
+      row.tip = t.text;
+    } else if (t.key == "key" && text) {
+      if (!ParseKey(t.text, row.key)) {
+        why = "key=\"<key> [ctrl] [shift] [alt]\" expected";
+        return false;
+      }
+    } else if (t.key == "picture" && t.kind == ResToken::Kind::Word) {
+      row.picture = t.text;
+    } else {
+      why = t.key.empty() || t.key == "label" || t.key == "tip" || t.key == "key" || t.key == "picture"
+                ? "unexpected '" + t.text + "'"
+                : "unknown field '" + t.key + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
 // "x,y,w,h" or "w,h" into numbers.
 bool ParseInts(const std::string& text, std::vector<int>& out) {
   out.clear();
@@ -113,9 +177,11 @@ class Reader {
         inBlock = tk[0].IsWord("commands") && tk.size() == 1;
       } else if (tk[0].IsWord("end")) {
         inBlock = false;
-      } else if (uint32_t id = 0; tk.size() == 3 && tk[0].IsWord("command") && Number(tk[1], id) && id != 0 &&
+      } else if (uint32_t id = 0; tk.size() >= 3 && tk[0].IsWord("command") && Number(tk[1], id) && id != 0 &&
                                   tk[2].key == "name" && Identifier(tk[2])) {
         commandIds_.emplace(tk[2].text, id);
+        std::string why;
+        RowFields(tk, 3, rows_[id], why);  // a bad field is reported where the block is read
       }
     }
   }
@@ -215,12 +281,21 @@ class Reader {
         item.text = tk[1].text;
         if (!MenuItems(lines, i, item.items)) return false;
       } else if (tk[0].IsWord("item")) {
-        if (tk.size() < 3 || !CommandId(tk[1], item.id) || item.id == 0 || tk[2].kind != ResToken::Kind::Text) {
-          Error(line, "item <command> \"<text>\" expected");
+        if (tk.size() < 2 || !CommandId(tk[1], item.id) || item.id == 0) {
+          Error(line, "item <command> [\"<text>\"] expected");
           return false;
         }
-        item.text = tk[2].text;
-        for (size_t k = 3; k < tk.size(); ++k) {
+        size_t k = 2;
+        if (k < tk.size() && tk[k].kind == ResToken::Kind::Text && tk[k].key.empty()) {
+          item.text = tk[k++].text;
+        } else if (auto row = rows_.find(item.id); row != rows_.end() && !row->second.label.empty()) {
+          item.text = row->second.label;
+          item.rowText = true;
+        } else {
+          Error(line, "item " + tk[1].text + " needs a text: its commands line has no label");
+          return false;
+        }
+        for (; k < tk.size(); ++k) {
           if (tk[k].IsWord("checked")) {
             item.checked = true;
           } else if (tk[k].IsWord("grayed")) {
@@ -359,6 +434,29 @@ class Reader {
         Error(head, "dialog, menu, accelerators, toolbar or commands expected");
       }
     }
+    // A menu's items that show their command's label show after it the key that the window of
+    // the menu's id gives the command.
+    for (auto& [menuId, menu] : set_.menus) {
+      auto table = set_.accelerators.find(menuId);
+      if (table != set_.accelerators.end()) AddKeys(menu.items, table->second);
+    }
+  }
+
+  void AddKeys(std::vector<MenuItem>& items, const AcceleratorTable& table) {
+    for (MenuItem& item : items) {
+      AddKeys(item.items, table);
+      if (!item.rowText) continue;
+      auto key = std::find_if(table.keys.begin(), table.keys.end(),
+                              [&](const Accelerator& a) { return a.command == item.id; });
+      if (key == table.keys.end()) continue;
+      const std::string shown = KeyText(*key);
+      if (shown.empty()) {
+        set_.errors.push_back("accelerators " + std::to_string(table.id) + ": key " + std::to_string(key->key) +
+                              " has no name for menu " + std::to_string(table.id) + " to show");
+      } else {
+        item.text += "\t" + shown;
+      }
+    }
   }
 
   // Reads the lines of a flat block up to its end; false when a line was bad or the end is missing.
@@ -377,6 +475,17 @@ class Reader {
   bool Key(const ResLine& line, AcceleratorTable& table) {
     const auto& tk = line.tokens;
     Accelerator a;
+    if (tk.size() == 2 && tk[0].IsWord("key") && tk[1].kind == ResToken::Kind::Word) {
+      // The key of the command's line.
+      auto row = CommandId(tk[1], a.command) ? rows_.find(a.command) : rows_.end();
+      if (row == rows_.end() || row->second.key.key == 0) {
+        Error(line, "key " + tk[1].text + ": its commands line gives no key");
+        return false;
+      }
+      a = row->second.key;
+      a.command = row->first;
+      return AddKey(line, table, a);
+    }
     bool keyOk = tk.size() >= 3 && tk[0].IsWord("key") && tk[1].key.empty();
     if (keyOk && tk[1].kind == ResToken::Kind::Text && tk[1].text.size() == 1 &&
         std::isalnum(static_cast<unsigned char>(tk[1].text[0]))) {
@@ -399,6 +508,10 @@ class Reader {
         return false;
       }
     }
+    return AddKey(line, table, a);
+  }
+
+  bool AddKey(const ResLine& line, AcceleratorTable& table, const Accelerator& a) {
     if (table.Find(a.key, a.ctrl, a.shift, a.alt) != 0) {
       Error(line, "key given twice");
       return false;
@@ -415,7 +528,11 @@ class Reader {
       b.command = 0;
     } else if (tk[0].IsWord("button") && tk.size() >= 2 && CommandId(tk[1], b.command) && b.command != 0) {
       k = 2;
-      if (k < tk.size() && tk[k].kind == ResToken::Kind::Text && tk[k].key.empty()) b.tip = tk[k++].text;
+      if (k < tk.size() && tk[k].kind == ResToken::Kind::Text && tk[k].key.empty()) {
+        b.tip = tk[k++].text;
+      } else if (auto row = rows_.find(b.command); row != rows_.end()) {
+        b.tip = row->second.tip;
+      }
       b.image = static_cast<int>(std::count_if(bar.buttons.begin(), bar.buttons.end(),
                                                [](const ToolButtonTemplate& t) { return !t.separator(); }));
     } else {
@@ -433,11 +550,11 @@ class Reader {
     return true;
   }
 
-  // One line of a commands block: an id and its name, each given once.
+  // One line of a commands block: an id and its name, each given once, and what it shows.
   bool Command(const ResLine& line) {
     const auto& tk = line.tokens;
     CtrlId id = 0;
-    if (tk.size() != 3 || !tk[0].IsWord("command") || !Number(tk[1], id) || id == 0 || tk[2].key != "name" ||
+    if (tk.size() < 3 || !tk[0].IsWord("command") || !Number(tk[1], id) || id == 0 || tk[2].key != "name" ||
         !Identifier(tk[2])) {
       Error(line, "command <id> name=<identifier> expected");
       return false;
@@ -451,7 +568,14 @@ class Reader {
       Error(line, "name " + tk[2].text + " used twice");
       return false;
     }
+    CommandLook row;
+    std::string why;
+    if (!RowFields(tk, 3, row, why)) {
+      Error(line, why);
+      return false;
+    }
     set_.commands.emplace(id, tk[2].text);
+    set_.commandLooks.emplace(id, std::move(row));
     return true;
   }
 
@@ -468,6 +592,7 @@ class Reader {
  private:
   ResourceSet& set_;
   std::map<std::string, uint32_t> commandIds_;  // the commands blocks' names
+  std::map<CtrlId, CommandLook> rows_;           // and the rest of their lines
 };
 
 // Natural size of a control placed by the layout, in dialog units.
@@ -495,6 +620,27 @@ Size NaturalSize(const ControlTemplate& c, int width) {
 }
 
 }  // namespace
+
+std::string KeyText(const Accelerator& key) {
+  struct Named {
+    int key;
+    const char* name;
+  };
+  static constexpr Named kNames[] = {{0x08, "Backspace"}, {0x09, "Tab"},   {0x0D, "Enter"}, {0x1B, "Esc"},
+                                     {0x20, "Space"},     {0x21, "PgUp"},  {0x22, "PgDn"},  {0x23, "End"},
+                                     {0x24, "Home"},      {0x2D, "Ins"},   {0x2E, "Del"}};
+  std::string name;
+  if (std::isalnum(key.key) && !std::islower(key.key)) {
+    name = std::string(1, static_cast<char>(key.key));
+  } else if (key.key >= 0x70 && key.key <= 0x7B) {
+    name = "F" + std::to_string(key.key - 0x6F);
+  } else {
+    for (const Named& n : kNames)
+      if (n.key == key.key) name = n.name;
+  }
+  if (name.empty()) return name;
+  return std::string(key.ctrl ? "Ctrl+" : "") + (key.shift ? "Shift+" : "") + (key.alt ? "Alt+" : "") + name;
+}
 
 void LayoutDialog(DialogTemplate& dlg) {
   constexpr int kMargin = 7;

@@ -7,22 +7,27 @@
 //   end
 //   menu <id>
 //     popup "<text>"
-//       item <command> "<text>" [checked] [grayed]
+//       item <command> ["<text>"] [checked] [grayed]
 //       separator
 //     end
 //   end
 //   accelerators <id>
+//     key <command>                                # the key its commands line gives
 //     key <key> <command> [ctrl] [shift] [alt]     # key: "A" (a letter or digit) or a key number
 //   end
 //   toolbar <id> [size=w,h]                        # button size in pixels, default 16,15
 //     button <command> ["<tip>"] [hidden]            # images are numbered in button order
 //     separator [hidden]
 //   end
-//   commands                                       # the names the code knows the commands by
-//     command <id> name=<Name>
+//   commands                                       # one line per command, its name and how it shows
+//     command <id> name=<Name> [label="<text>"] [key="<key> [ctrl] [shift] [alt]"] [tip="<text>"]
+//             [picture=<name>]
 //   end
 // A <command> is the command's number or the name a commands block of the same script gives it.
-//
+// An item without a text shows its command's label, and after a tab the key that the accelerators
+// block of the menu's id gives the command (when it gives one); an item's own text stands as it is
+// written. A button without a tip takes its command's. A picture names the button's picture in the
+// tool bar's strip, which the picture script lays out in the order of the bar's buttons.
 // Kinds: static group button check radio edit richedit combo listbox listview spin slider picture
 // tree scrollbar progress.
 // Flags: default group tabstop number readonly multiline autohscroll sort dropdownlist ownerdraw
@@ -75,6 +80,7 @@ struct MenuItem {
   bool separator = false;
   bool checked = false;
   bool grayed = false;
+  bool rowText = false;    // the text is the command's label (the window's key is added after it)
   std::vector<MenuItem> items;  // a pop-up's items
   bool IsPopup() const { return !separator && id == 0; }
 };
@@ -100,6 +106,14 @@ struct AcceleratorTable {
   CtrlId Find(int key, bool ctrl, bool shift, bool alt) const;
 };
 
+// What a commands line says of its command beyond its name; empty fields where it says nothing.
+struct CommandLook {
+  std::string label;    // its menu items' text
+  Accelerator key;      // key 0 when it has none
+  std::string tip;      // its tool buttons' tip
+  std::string picture;  // its tool buttons' picture
+};
+
 struct ToolButtonTemplate {
   CtrlId command = 0;  // 0 for a separator
   std::string tip;
@@ -120,11 +134,16 @@ struct ResourceSet {
   std::map<uint32_t, AcceleratorTable> accelerators;
   std::map<uint32_t, ToolBarTemplate> toolBars;
   std::map<CtrlId, std::string> commands;  // command id -> name (a commands block)
+  std::map<CtrlId, CommandLook> commandLooks;  // command id -> the rest of its line
   std::vector<std::string> errors;
 };
 
 // Reads every dialog and menu block of a script and lays out the dialogs.
 ResourceSet ParseResources(std::string_view script);
+
+// How a menu shows a key after the tab: "Ctrl+S", "Del", "Alt+Enter"; empty for a key it has no
+// name for.
+std::string KeyText(const Accelerator& key);
 
 // Places the controls that have no position and sizes a dialog that has none.
 void LayoutDialog(DialogTemplate& dlg);

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Draws the editor's pictures (tool-bar buttons, icons, button bitmaps, list images) as XPM
 files beside this script, and the icon files of the sample installation's system folder
-(samples/SYSTEM/ICON*.BMP). Run it again after changing a picture here; the build compiles the
-XPM files in."""
+(samples/SYSTEM/ICON*.BMP). A tool bar's strip (toolbar<id>.xpm) holds the pictures that its
+buttons' commands lines name (picture=<name>, a name of PICTURES below), in the order of the bar's
+buttons in the dialog scripts. Run it again after changing a picture here or a tool bar's buttons;
+the build compiles the XPM files in."""
+import glob
 import math
 import os
+import re
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -118,7 +123,42 @@ def strip(name, buttons, w=16, h=15):
     write_xpm(name, out)
 
 
-# ---- Standard tool bar (133): cut, copy, paste, undo, redo, list browse, view -------------------
+def tool_bars():
+    """The tool bars of the editor's scripts whose buttons have pictures: (id, (w, h), [picture
+    name per button]) in the order of the bar's buttons, each picture named by its command's line
+    (`command <id> name=<Name> ... picture=<name>`)."""
+    scripts = sorted(glob.glob(os.path.join(HERE, '..', 'dialogs*.txt')))
+    lines = [line for path in scripts for line in open(path, encoding='utf-8')]
+    pictures = {}
+    for line in lines:
+        m = re.match(r'^ +command +\d+ +name=(\w+).* picture=(\w+)', line)
+        if m:
+            pictures[m.group(1)] = m.group(2)
+    bars, bar = [], None
+    for line in lines:
+        m = re.match(r'^toolbar +(\d+)(?: +size=(\d+),(\d+))?', line)
+        if m:
+            size = (int(m.group(2)), int(m.group(3))) if m.group(2) else (16, 15)
+            bar = (int(m.group(1)), size, [])
+            bars.append(bar)
+        elif bar and re.match(r'^end\b', line):
+            bar = None
+        elif bar:
+            m = re.match(r'^ +button +(\w+)', line)
+            if m:
+                bar[2].append((m.group(1), pictures.get(m.group(1))))
+    out = []
+    for bar_id, size, buttons in bars:
+        if not any(p for _, p in buttons):
+            continue  # a bar whose pictures come from elsewhere
+        for command, picture in buttons:
+            if picture not in PICTURES:
+                sys.exit(f'tool bar {bar_id}: command {command} has no picture of this script ({picture})')
+        out.append((bar_id, size, [p for _, p in buttons]))
+    return out
+
+
+# ---- Standard tool bar (133) ---------------------------------------------------------------------
 
 def cut(p):
     p.line(4, 1, 9, 8, 'k'); p.line(11, 1, 6, 8, 'k')
@@ -472,14 +512,27 @@ def icon_files(folder):
             write_bmp(os.path.join(folder, 'ICON%03d%s.BMP' % (first, letter)), out)
 
 
+# The tool buttons' pictures by the names the commands lines give them.
+PICTURES = {
+    'cut': cut, 'copy': copy, 'paste': paste, 'undo': undo, 'redo': redo, 'list_browse': list_browse,
+    'view': view, 'select': select, 'line': line_, 'polyline': polyline, 'arc': arc, 'spline': spline,
+    'rect': rect_, 'parallelogram': parallelogram, 'ellipse': ellipse_, 'fill': fill, 'character': character,
+    'bitmap': bitmap, 'texture': texture, 'attribute': attribute, 'line_scale': line_scale,
+    'circular_scale': circular_scale, 'polygon': polygon, 'switch': switch, 'selector': selector,
+    'number': number, 'chars': chars, 'clock': clock, 'figure': figure, 'plot': plot, 'bar': bar,
+    'break_line': break_line, 'band': band, 'circle': circle_, 'free': free, 'slider': slider, 'meter': meter,
+    'lamp': lamp, 'pipe': pipe, 'special_switch': special_switch, 'number_lamp': number_lamp,
+    'char_lamp': char_lamp, 'large_char_lamp': large_char_lamp, 'filter_drawing': filter_drawing,
+    'filter_control': filter_control, 'filter_parts': filter_parts, 'front': front, 'back': back,
+    'group': group, 'ungroup': ungroup, 'rotate90': rotate(1), 'rotate180': rotate(2), 'rotate270': rotate(3),
+    'mirror_h': mirror_h, 'mirror_v': mirror_v,
+}
+
+
 def main():
-    strip('toolbar133', [cut, copy, paste, undo, redo, list_browse, view])
-    strip('toolbar135', [select, line_, polyline, arc, spline, rect_, parallelogram, ellipse_, fill, character,
-                         bitmap, texture, attribute, line_scale, circular_scale, polygon])
-    strip('toolbar191', [switch, selector, number, chars, clock, figure, plot, bar, break_line, band, circle_, free,
-                         slider, meter, lamp, pipe, special_switch, number_lamp, char_lamp, large_char_lamp])
-    strip('toolbar192', [filter_drawing, filter_control, filter_parts, front, back, group, ungroup, rotate(1),
-                         rotate(2), rotate(3), mirror_h, mirror_v])
+    # Each bar's strip holds its buttons' pictures in the order of its buttons.
+    for bar_id, (w, h), pictures in tool_bars():
+        strip(f'toolbar{bar_id}', [PICTURES[p] for p in pictures], w, h)
     write_xpm('icon128_32', panel_icon(32))
     write_xpm('icon128_16', panel_icon(16))
     write_xpm('icon133_32', document_icon(32))

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "editor/res/res_tables.h"
 
@@ -36,6 +37,14 @@ TEST(Pictures, EveryToolButtonHasAPictureOfItsOwn) {
       distinct.insert(piece);
     }
     EXPECT_EQ(static_cast<int>(distinct.size()), Buttons(bar)) << "two buttons of bar " << bar << " look alike";
+    // The strip is drawn from the pictures the buttons' commands lines name, one each.
+    std::set<std::string> named;
+    for (const auto& b : EditorResources().toolBars.at(bar).buttons) {
+      if (b.separator()) continue;
+      const std::string& picture = EditorResources().commandLooks.at(b.command).picture;
+      EXPECT_FALSE(picture.empty()) << "bar " << bar << ": command " << b.command << " names no picture";
+      EXPECT_TRUE(named.insert(picture).second) << "bar " << bar << ": picture " << picture << " twice";
+    }
   }
   EXPECT_TRUE(ToolBarPicture(999).empty());
 }

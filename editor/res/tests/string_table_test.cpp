@@ -216,8 +216,9 @@ TEST(EditorResources, EveryCommandHasAName) {
   EXPECT_EQ(set.commands.at(cmd::Undo), "Undo");
 }
 
-// A command's key is written twice, as the window's key table gives it and as its menu item
-// shows it after a tab: the two agree, and every key of the table runs a command of the menu.
+// A menu item shows after a tab the key that its window's table gives the command, in the
+// menu's form ("Ctrl+S", "Del", "Alt+Enter"), and every key of the table runs a command of the
+// menu.
 TEST(EditorResources, MenuItemsShowTheKeysOfTheirWindowsTable) {
   auto keyText = [](const plat::Accelerator& k) {
     std::string t = std::string(k.ctrl ? "Ctrl+" : "") + (k.alt ? "Alt+" : "") + (k.shift ? "Shift+" : "");

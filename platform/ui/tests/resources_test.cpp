@@ -109,6 +109,90 @@ TEST(Resources, MenusKeysAndToolBarsCiteCommandsByName) {
   EXPECT_EQ(buttons[2].image, 1);
 }
 
+// A commands line gives its command's label, key and tip to every menu, key table and tool bar
+// that cites it, and a window or a menu that shows something else says so in its own line.
+TEST(Resources, CommandLinesGiveTheirLabelKeyAndTip) {
+  ResourceSet set = ParseResources(R"RES(
+menu 10
+  popup "Edit(&E)"
+    item Undo
+    item Cut
+    item Save "Save(&S)"
+    item Refresh
+    popup "More"
+      item Undo grayed
+    end
+  end
+end
+menu 11
+  popup "Context"
+    item Undo
+    item Refresh "Redraw(&R)"
+  end
+end
+accelerators 10
+  key Undo
+  key "X" Cut ctrl
+  key Save
+end
+accelerators 12
+  key Cut
+end
+toolbar 13
+  button Undo
+  button Refresh "Redraw"
+  button Save
+end
+commands
+  command 1 name=Undo label="Undo(&U)" key="z ctrl" tip="Undo"
+  command 2 name=Cut label="Cut(&T)" key="0x2E" tip="Cut"
+  command 3 name=Save label="Save(&S)..." key="S ctrl"
+  command 4 name=Refresh label="Refresh(&R)" tip="Refresh" picture=refresh
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty()) << set.errors[0];
+  auto texts = [](const std::vector<MenuItem>& items) {
+    std::vector<std::string> out;
+    for (const MenuItem& i : items) out.push_back(i.text);
+    return out;
+  };
+  const auto& edit = set.menus.at(10).items.at(0).items;
+  // The window's key follows the label, as its table gives it (Cut's own key there); an item's
+  // own text stands as written, without the key.
+  EXPECT_EQ(texts(edit), (std::vector<std::string>{"Undo(&U)\tCtrl+Z", "Cut(&T)\tCtrl+X", "Save(&S)", "Refresh(&R)",
+                                                   "More"}));
+  EXPECT_EQ(edit.at(4).items.at(0).text, "Undo(&U)\tCtrl+Z");
+  EXPECT_TRUE(edit.at(4).items.at(0).grayed);
+  // A menu without a key table of its id shows no keys.
+  EXPECT_EQ(texts(set.menus.at(11).items.at(0).items), (std::vector<std::string>{"Undo(&U)", "Redraw(&R)"}));
+  // One command, two windows, two keys.
+  EXPECT_EQ(set.accelerators.at(10).Find('X', true, false, false), 2u);
+  EXPECT_EQ(set.accelerators.at(10).Find(0x2E, false, false, false), 0u);
+  EXPECT_EQ(set.accelerators.at(12).Find(0x2E, false, false, false), 2u);
+  EXPECT_EQ(set.accelerators.at(10).Find('Z', true, false, false), 1u);
+  const auto& buttons = set.toolBars.at(13).buttons;
+  EXPECT_EQ(buttons.at(0).tip, "Undo");
+  EXPECT_EQ(buttons.at(1).tip, "Redraw");
+  EXPECT_EQ(buttons.at(2).tip, "");
+  EXPECT_EQ(set.commandLooks.at(4).picture, "refresh");
+  EXPECT_EQ(set.commandLooks.at(3).key.key, 'S');
+  EXPECT_TRUE(set.commandLooks.at(3).key.ctrl);
+  EXPECT_EQ(set.commandLooks.at(3).tip, "");
+}
+
+TEST(Resources, KeyTextIsHowAMenuShowsTheKey) {
+  struct Case {
+    Accelerator key;
+    const char* text;
+  } cases[] = {
+      {{'S', true, false, false, 0}, "Ctrl+S"},   {{0x2E, false, false, false, 0}, "Del"},
+      {{0x0D, false, false, true, 0}, "Alt+Enter"}, {{'7', true, true, false, 0}, "Ctrl+Shift+7"},
+      {{0x74, false, true, false, 0}, "Shift+F5"},  {{0x1B, false, false, false, 0}, "Esc"},
+      {{0x60, false, false, false, 0}, ""},  // a number-pad key: no name to show
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyText(c.key), c.text) << c.key.key;
+}
+
 TEST(Resources, ErrorsNameTheLine) {
   struct Case {
     const char* script;
@@ -122,8 +206,19 @@ TEST(Resources, ErrorsNameTheLine) {
       {"dialog 1 \"A\"\n  edit 5 name=\"A b\"\nend\n", "line 2: name=<identifier> expected"},
       {"dialog 1 \"A\"\n  edit 5 name=Value\n  edit 6 name=Value\nend\n", "line 3: name Value used twice"},
       {"dialog 1 \"A\"\n  edit 5\n", "line 1: dialog without end"},
-      {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <command> \"<text>\" expected"},
-      {"menu 3\n  item Unnamed \"x\"\nend\n", "line 2: item <command> \"<text>\" expected"},
+      {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <command> [\"<text>\"] expected"},
+      {"menu 3\n  item Unnamed \"x\"\nend\n", "line 2: item <command> [\"<text>\"] expected"},
+      {"commands\n  command 5 name=Save\nend\nmenu 3\n  item Save\nend\n",
+       "line 5: item Save needs a text: its commands line has no label"},
+      {"commands\n  command 5 name=Save\nend\naccelerators 3\n  key Save\nend\n",
+       "line 5: key Save: its commands line gives no key"},
+      {"commands\n  command 5 name=Save key=\"S ctrl\"\n  command 6 name=Keep\nend\n"
+       "accelerators 3\n  key Save\n  key \"s\" Keep ctrl\nend\n",
+       "line 7: key given twice"},
+      {"commands\n  command 5 name=Save colour=red\nend\n", "line 2: unknown field 'colour'"},
+      {"commands\n  command 5 name=Save label=Save\nend\n", "line 2: unexpected 'Save'"},
+      {"commands\n  command 5 name=Save key=\"S cmd\"\nend\n", "line 2: key=\"<key> [ctrl] [shift] [alt]\" expected"},
+      {"commands\n  command 5 name=Save key=\"0x100\"\nend\n", "line 2: key=\"<key> [ctrl] [shift] [alt]\" expected"},
       {"accelerators 3\n  key \"S\" Unnamed ctrl\nend\n", "line 2: key <key> <command> [ctrl] [shift] [alt] expected"},
       {"toolbar 3\n  button Unnamed\nend\n", "line 2: button <command> [\"<tip>\"] or separator expected"},
       {"window 3\n", "line 1: dialog, menu, accelerators, toolbar or commands expected"},
