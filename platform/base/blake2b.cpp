@@ -1,6 +1,7 @@
 // BLAKE2b as RFC 7693 gives it: 128-byte blocks, twelve rounds of the G function on 64-bit words.
 #include "platform/base/blake2b.h"
 
+#include <bit>
 #include <cstring>
 
 namespace plat {
@@ -22,45 +23,72 @@ constexpr uint8_t kSigma[12][16] = {
 
 inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 
+// A little-endian word (one load on this machine).
 inline uint64_t Load64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
+
+// The G function on four words of the state, with message words x and y.
+#define QX_B2_G(a, b, c, d, x, y) \
+  a = a + b + (x);                \
+  d = Rotr(d ^ a, 32);            \
+  c = c + d;                      \
+  b = Rotr(b ^ c, 24);            \
+  a = a + b + (y);                \
+  d = Rotr(d ^ a, 16);            \
+  c = c + d;                      \
+  b = Rotr(b ^ c, 63)
+// Round r: the columns, then the diagonals. Written out whole so that the state stays in
+// registers and each message word's index is known when compiling.
+#define QX_B2_ROUND(r)                                                  \
+  do {                                                                  \
+    QX_B2_G(v0, v4, v8, v12, m[kSigma[r][0]], m[kSigma[r][1]]);         \
+    QX_B2_G(v1, v5, v9, v13, m[kSigma[r][2]], m[kSigma[r][3]]);         \
+    QX_B2_G(v2, v6, v10, v14, m[kSigma[r][4]], m[kSigma[r][5]]);        \
+    QX_B2_G(v3, v7, v11, v15, m[kSigma[r][6]], m[kSigma[r][7]]);        \
+    QX_B2_G(v0, v5, v10, v15, m[kSigma[r][8]], m[kSigma[r][9]]);        \
+    QX_B2_G(v1, v6, v11, v12, m[kSigma[r][10]], m[kSigma[r][11]]);      \
+    QX_B2_G(v2, v7, v8, v13, m[kSigma[r][12]], m[kSigma[r][13]]);       \
+    QX_B2_G(v3, v4, v9, v14, m[kSigma[r][14]], m[kSigma[r][15]]);       \
+  } while (0)
 
 // One block into the state: t is the count of bytes taken so far, this block's included.
 void Compress(uint64_t h[8], const uint8_t* block, uint64_t t, bool last) {
   uint64_t m[16];
   for (int i = 0; i < 16; ++i) m[i] = Load64(block + 8 * i);
-  uint64_t v[16];
-  for (int i = 0; i < 8; ++i) {
-    v[i] = h[i];
-    v[i + 8] = kIv[i];
-  }
-  v[12] ^= t;  // the counter's high word stays 0: no input here reaches 2^64 bytes
-  if (last) v[14] = ~v[14];
-  auto g = [&v](int a, int b, int c, int d, uint64_t x, uint64_t y) {
-    v[a] = v[a] + v[b] + x;
-    v[d] = Rotr(v[d] ^ v[a], 32);
-    v[c] = v[c] + v[d];
-    v[b] = Rotr(v[b] ^ v[c], 24);
-    v[a] = v[a] + v[b] + y;
-    v[d] = Rotr(v[d] ^ v[a], 16);
-    v[c] = v[c] + v[d];
-    v[b] = Rotr(v[b] ^ v[c], 63);
-  };
-  for (const auto& s : kSigma) {
-    g(0, 4, 8, 12, m[s[0]], m[s[1]]);
-    g(1, 5, 9, 13, m[s[2]], m[s[3]]);
-    g(2, 6, 10, 14, m[s[4]], m[s[5]]);
-    g(3, 7, 11, 15, m[s[6]], m[s[7]]);
-    g(0, 5, 10, 15, m[s[8]], m[s[9]]);
-    g(1, 6, 11, 12, m[s[10]], m[s[11]]);
-    g(2, 7, 8, 13, m[s[12]], m[s[13]]);
-    g(3, 4, 9, 14, m[s[14]], m[s[15]]);
-  }
-  for (int i = 0; i < 8; ++i) h[i] ^= v[i] ^ v[i + 8];
+  uint64_t v0 = h[0], v1 = h[1], v2 = h[2], v3 = h[3], v4 = h[4], v5 = h[5], v6 = h[6], v7 = h[7];
+  uint64_t v8 = kIv[0], v9 = kIv[1], v10 = kIv[2], v11 = kIv[3];
+  uint64_t v12 = kIv[4] ^ t;  // the counter's high word stays 0: no input here reaches 2^64 bytes
+  uint64_t v13 = kIv[5];
+  uint64_t v14 = last ? ~kIv[6] : kIv[6];
+  uint64_t v15 = kIv[7];
+  QX_B2_ROUND(0);
+  QX_B2_ROUND(1);
+  QX_B2_ROUND(2);
+  QX_B2_ROUND(3);
+  QX_B2_ROUND(4);
+  QX_B2_ROUND(5);
+  QX_B2_ROUND(6);
+  QX_B2_ROUND(7);
+  QX_B2_ROUND(8);
+  QX_B2_ROUND(9);
+  QX_B2_ROUND(10);
+  QX_B2_ROUND(11);
+  h[0] ^= v0 ^ v8;
+  h[1] ^= v1 ^ v9;
+  h[2] ^= v2 ^ v10;
+  h[3] ^= v3 ^ v11;
+  h[4] ^= v4 ^ v12;
+  h[5] ^= v5 ^ v13;
+  h[6] ^= v6 ^ v14;
+  h[7] ^= v7 ^ v15;
 }
+
+#undef QX_B2_ROUND
+#undef QX_B2_G
 
 }  // namespace
 
