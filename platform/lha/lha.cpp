@@ -379,7 +379,15 @@ Result<std::vector<uint8_t>> Packer::Finish() {
   if (!failure_.empty()) return Fail(failure_);
   for (const Member& p : packed_)
     if (!p.failure.empty()) return Fail(p.failure);
+  // The archive's size, headers counted at their largest, so that it is made in one buffer.
+  size_t total = 1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Member& p = packed_[i];
+    const size_t length = entries_[i].source.empty() ? entries_[i].data.size() : p.loaded.size();
+    total += 32 + entries_[i].name.size() + (!p.stored && p.bytes.size() < length ? p.bytes.size() : length);
+  }
   std::vector<uint8_t> out;
+  out.reserve(total);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Member& p = packed_[i];
     const std::vector<uint8_t>& data = entries_[i].source.empty() ? entries_[i].data : p.loaded;
@@ -399,6 +407,8 @@ Result<std::vector<uint8_t>> Packer::Finish() {
 
 PackCache Packer::Kept() const {
   PackCache cache;
+  std::vector<PackCache::Kept>& kept = cache.kept_;
+  kept.reserve(entries_.size());
   for (size_t i = 0; i < packed_.size() && i < entries_.size(); ++i) {
     const Member& p = packed_[i];
     if (!p.failure.empty()) return {};
@@ -409,8 +419,18 @@ PackCache Packer::Kept() const {
     k.crc = p.crc;
     k.stored = p.stored || p.bytes.size() >= length;
     if (!k.stored) k.stream = p.bytes;
-    cache.Add(std::move(k));
+    kept.push_back(std::move(k));
   }
+  // Sorted once, one form for each digest and length (the same bytes pack the same).
+  auto before = [](const PackCache::Kept& a, const PackCache::Kept& b) {
+    return a.digest != b.digest ? a.digest < b.digest : a.length < b.length;
+  };
+  std::stable_sort(kept.begin(), kept.end(), before);
+  kept.erase(std::unique(kept.begin(), kept.end(),
+                         [](const PackCache::Kept& a, const PackCache::Kept& b) {
+                           return a.digest == b.digest && a.length == b.length;
+                         }),
+             kept.end());
   return cache;
 }
 

@@ -56,6 +56,7 @@ class PackCache {
   size_t size() const { return kept_.size(); }
 
  private:
+  friend class Packer;      // which sorts its members once rather than adding them one by one
   std::vector<Kept> kept_;  // sorted by digest and length
 };
 
