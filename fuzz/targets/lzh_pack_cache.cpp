@@ -1,6 +1,7 @@
 // The cache of packed archive members that a build keeps in its output folder: any bytes either
 // decode as an empty cache or as members that encode back to the same bytes, and a pack that
-// takes its members from the cache gives exactly the archive of a pack without it.
+// takes its members from the cache gives exactly the archive of a pack without it. The seeds are
+// caches of the current form, so that the reader gets past the seal to the members.
 #include <string>
 
 #include "fuzz/common/fuzz_target.h"
@@ -31,8 +32,9 @@ int Entry(const uint8_t* data, size_t size) {
   QX_FUZZ_CHECK(back.ok() && back->size() == members.size(), "the archive made with the cache did not read back");
   for (size_t i = 0; i < members.size(); ++i)
     QX_FUZZ_CHECK((*back)[i].data == members[i].data, "member " + members[i].name + " changed through the cache");
-  // A kept stream that gives the member's bytes is the encoder's own only when the cache is ours;
-  // a stored mark may differ too. What reads back must be the member, which is checked above.
+  // A cache that decodes carries its own seal, which only our encoder's caches have: its kept
+  // forms are the encoder's own, so the archive is byte for byte the one made without it.
+  QX_FUZZ_CHECK(*packed == *plain, "the archive made with the cache differs from the one made without");
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/base/blake2b.h"
 #include "platform/base/file.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
@@ -33,7 +34,7 @@ struct Packer::Member {
   std::vector<uint8_t> bytes;   // the -lh5- stream
   std::vector<uint8_t> loaded;  // the bytes read from the entry's source
   std::string failure;          // why the source could not be read
-  uint64_t digest = 0;          // MemberDigest of the bytes
+  Digest digest{};              // MemberDigest of the bytes
   bool stored = false;          // a kept member that did not shrink: stored as it is
   bool reused = false;          // taken from the earlier cache
 };
@@ -259,40 +260,14 @@ Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
   return data;
 }
 
-// Whether the kept -lh5- stream unpacks to exactly these bytes (of this CRC), through liblhasa's
-// decoder alone: no archive header is made or read for it.
-bool StreamGives(std::span<const uint8_t> stream, std::span<const uint8_t> data, uint16_t crc) {
-  static LHADecoderType* const lh5 = lha_decoder_for_name(const_cast<char*>("-lh5-"));
-  if (!lh5) return false;
-  MemoryStream in{stream, 0};
-  auto feed = [](void* buf, size_t len, void* handle) -> size_t {
-    return static_cast<size_t>(StreamRead(handle, buf, len));
-  };
-  std::unique_ptr<LHADecoder, decltype(&lha_decoder_free)> decoder(lha_decoder_new(lh5, feed, &in, data.size()),
-                                                                   &lha_decoder_free);
-  if (!decoder) return false;
-  uint8_t buf[16384];
-  size_t at = 0;
-  for (;;) {
-    const size_t n = lha_decoder_read(decoder.get(), buf, sizeof buf);
-    if (n == 0) break;
-    if (n > data.size() - at || !std::equal(buf, buf + n, data.begin() + static_cast<std::ptrdiff_t>(at))) return false;
-    at += n;
-  }
-  return at == data.size() && lha_decoder_get_crc(decoder.get()) == crc;
-}
-
-// The member takes the form the earlier cache kept for its bytes, when there is one that holds.
+// The member takes the form (and the CRC) the earlier cache kept for bytes of its digest and length.
 bool TakeKept(const PackCache& earlier, std::span<const uint8_t> data, Packer::Member& p) {
   if (data.size() > 0xFFFFFFFFu) return false;
   const PackCache::Kept* k = earlier.Find(p.digest, static_cast<uint32_t>(data.size()));
-  if (!k || k->crc != p.crc) return false;
-  if (k->stored) {
-    p.stored = p.reused = true;
-    return true;
-  }
-  if (k->stream.size() >= data.size() || !StreamGives(k->stream, data, p.crc)) return false;
-  p.bytes = k->stream;
+  if (!k) return false;
+  p.crc = k->crc;
+  p.stored = k->stored;
+  if (!k->stored) p.bytes = k->stream;
   p.reused = true;
   return true;
 }
@@ -336,9 +311,9 @@ void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& pa
           }
         }
         const std::vector<uint8_t>& data = e.source.empty() ? e.data : p.loaded;
-        p.crc = Crc16(data);
         p.digest = MemberDigest(data);
         if (earlier && TakeKept(*earlier, data, p)) continue;
+        p.crc = Crc16(data);
         p.bytes = CompressLh5(data);
       }
     } catch (...) {
@@ -404,7 +379,15 @@ Result<std::vector<uint8_t>> Packer::Finish() {
   if (!failure_.empty()) return Fail(failure_);
   for (const Member& p : packed_)
     if (!p.failure.empty()) return Fail(p.failure);
+  // The archive's size, headers counted at their largest, so that it is made in one buffer.
+  size_t total = 1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Member& p = packed_[i];
+    const size_t length = entries_[i].source.empty() ? entries_[i].data.size() : p.loaded.size();
+    total += 32 + entries_[i].name.size() + (!p.stored && p.bytes.size() < length ? p.bytes.size() : length);
+  }
   std::vector<uint8_t> out;
+  out.reserve(total);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Member& p = packed_[i];
     const std::vector<uint8_t>& data = entries_[i].source.empty() ? entries_[i].data : p.loaded;
@@ -424,6 +407,8 @@ Result<std::vector<uint8_t>> Packer::Finish() {
 
 PackCache Packer::Kept() const {
   PackCache cache;
+  std::vector<PackCache::Kept>& kept = cache.kept_;
+  kept.reserve(entries_.size());
   for (size_t i = 0; i < packed_.size() && i < entries_.size(); ++i) {
     const Member& p = packed_[i];
     if (!p.failure.empty()) return {};
@@ -434,8 +419,18 @@ PackCache Packer::Kept() const {
     k.crc = p.crc;
     k.stored = p.stored || p.bytes.size() >= length;
     if (!k.stored) k.stream = p.bytes;
-    cache.Add(std::move(k));
+    kept.push_back(std::move(k));
   }
+  // Sorted once, one form for each digest and length (the same bytes pack the same).
+  auto before = [](const PackCache::Kept& a, const PackCache::Kept& b) {
+    return a.digest != b.digest ? a.digest < b.digest : a.length < b.length;
+  };
+  std::stable_sort(kept.begin(), kept.end(), before);
+  kept.erase(std::unique(kept.begin(), kept.end(),
+                         [](const PackCache::Kept& a, const PackCache::Kept& b) {
+                           return a.digest == b.digest && a.length == b.length;
+                         }),
+             kept.end());
   return cache;
 }
 
@@ -446,9 +441,14 @@ Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) { return Packe
 namespace {
 
 // "QXLZHC" and the form's version. The version names the encoder as well: a change of what
-// CompressLh5 makes changes it, so that streams of the old encoder are never taken.
-constexpr char kCacheMagic[8] = {'Q', 'X', 'L', 'Z', 'H', 'C', '0', '1'};
-constexpr size_t kCacheMemberHead = 8 + 4 + 2 + 1 + 4;
+// CompressLh5 makes changes it, so that streams of the old encoder are never taken. Version 01
+// found members by a 64-bit hash and had each kept stream unpacked to check it; its caches are
+// read as empty.
+constexpr char kCacheMagic[8] = {'Q', 'X', 'L', 'Z', 'H', 'C', '0', '2'};
+// Each member: digest, length, CRC, stored mark, stream length; the stream follows.
+constexpr size_t kCacheMemberHead = sizeof(Digest) + 4 + 2 + 1 + 4;
+// The cache's own digest (MemberDigest of every byte before it) ends it.
+constexpr size_t kCacheSeal = sizeof(Digest);
 
 uint64_t Le(std::span<const uint8_t> b, size_t at, int n) {
   uint64_t v = 0;
@@ -460,34 +460,18 @@ void PutLe(std::vector<uint8_t>& out, uint64_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-bool KeptBefore(const PackCache::Kept& a, uint64_t digest, uint32_t length) {
+bool KeptBefore(const PackCache::Kept& a, const Digest& digest, uint32_t length) {
   return a.digest != digest ? a.digest < digest : a.length < length;
 }
 
 }  // namespace
 
-uint64_t MemberDigest(std::span<const uint8_t> data) {
-  // Eight bytes a step, each word mixed in by multiplication and a shift; the length last.
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t h = 0xCBF29CE484222325ull;
-  size_t i = 0;
-  for (; i + 8 <= data.size(); i += 8) {
-    uint64_t w = Le(data, i, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 32;
-  }
-  uint64_t tail = 0;
-  for (size_t k = 0; i + k < data.size(); ++k) tail |= uint64_t{data[i + k]} << (8 * k);
-  h = (h ^ tail ^ (uint64_t{data.size()} << 3)) * kMul;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 32);
-}
+Digest MemberDigest(std::span<const uint8_t> data) { return Blake2b256(data); }
 
-const PackCache::Kept* PackCache::Find(uint64_t digest, uint32_t length) const {
-  auto it = std::lower_bound(kept_.begin(), kept_.end(), std::pair{digest, length},
-                             [](const Kept& k, const std::pair<uint64_t, uint32_t>& key) {
-                               return KeptBefore(k, key.first, key.second);
+const PackCache::Kept* PackCache::Find(const Digest& digest, uint32_t length) const {
+  auto it = std::lower_bound(kept_.begin(), kept_.end(), std::pair{&digest, length},
+                             [](const Kept& k, const std::pair<const Digest*, uint32_t>& key) {
+                               return KeptBefore(k, *key.first, key.second);
                              });
   return it != kept_.end() && it->digest == digest && it->length == length ? &*it : nullptr;
 }
@@ -502,28 +486,31 @@ void PackCache::Add(Kept kept) {
 
 std::vector<uint8_t> PackCache::Encode() const {
   std::vector<uint8_t> out(kCacheMagic, kCacheMagic + sizeof kCacheMagic);
-  size_t total = out.size() + 4 + 8;
+  size_t total = out.size() + 4 + kCacheSeal;
   for (const Kept& k : kept_) total += kCacheMemberHead + k.stream.size();
   out.reserve(total);
   PutLe(out, kept_.size(), 4);
   for (const Kept& k : kept_) {
-    PutLe(out, k.digest, 8);
+    out.insert(out.end(), k.digest.begin(), k.digest.end());
     PutLe(out, k.length, 4);
     PutLe(out, k.crc, 2);
     out.push_back(k.stored ? 1 : 0);
     PutLe(out, k.stream.size(), 4);
     out.insert(out.end(), k.stream.begin(), k.stream.end());
   }
-  PutLe(out, MemberDigest(out), 8);
+  const Digest seal = MemberDigest(out);
+  out.insert(out.end(), seal.begin(), seal.end());
   return out;
 }
 
 PackCache PackCache::Decode(std::span<const uint8_t> bytes) {
   PackCache cache;
-  if (bytes.size() < sizeof kCacheMagic + 4 + 8 || !std::equal(kCacheMagic, kCacheMagic + sizeof kCacheMagic, bytes.begin()))
+  if (bytes.size() < sizeof kCacheMagic + 4 + kCacheSeal ||
+      !std::equal(kCacheMagic, kCacheMagic + sizeof kCacheMagic, bytes.begin()))
     return {};
-  const std::span<const uint8_t> body = bytes.first(bytes.size() - 8);
-  if (MemberDigest(body) != Le(bytes, body.size(), 8)) return {};
+  const std::span<const uint8_t> body = bytes.first(bytes.size() - kCacheSeal);
+  const Digest seal = MemberDigest(body);
+  if (!std::equal(seal.begin(), seal.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body.size()))) return {};
   size_t at = sizeof kCacheMagic;
   const uint64_t count = Le(body, at, 4);
   at += 4;
@@ -532,11 +519,12 @@ PackCache PackCache::Decode(std::span<const uint8_t> bytes) {
   for (uint64_t n = 0; n < count; ++n) {
     if (body.size() - at < kCacheMemberHead) return {};
     Kept k;
-    k.digest = Le(body, at, 8);
-    k.length = static_cast<uint32_t>(Le(body, at + 8, 4));
-    k.crc = static_cast<uint16_t>(Le(body, at + 12, 2));
-    const uint8_t stored = body[at + 14];
-    const uint64_t streamLength = Le(body, at + 15, 4);
+    std::copy_n(body.begin() + static_cast<std::ptrdiff_t>(at), k.digest.size(), k.digest.begin());
+    const size_t d = k.digest.size();
+    k.length = static_cast<uint32_t>(Le(body, at + d, 4));
+    k.crc = static_cast<uint16_t>(Le(body, at + d + 4, 2));
+    const uint8_t stored = body[at + d + 6];
+    const uint64_t streamLength = Le(body, at + d + 7, 4);
     at += kCacheMemberHead;
     // A stored member keeps no stream; a packed one keeps a stream shorter than its bytes.
     if (stored > 1 || (stored == 1 && streamLength != 0) || (stored == 0 && (streamLength == 0 || streamLength >= k.length)))

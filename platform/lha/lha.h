@@ -3,6 +3,7 @@
 // every LHA reader takes), reading with liblhasa, and extracting into one folder. Extraction keeps
 // only each member's last name component, refuses names that would leave the folder or that a
 // file system cannot hold, never follows a link and never makes one.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,16 +28,20 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data);
 // The CRC-16 of the archive format (the ARC polynomial, reflected, start 0).
 uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc = 0);
 
+// The digest that finds a member's bytes in a PackCache: BLAKE2b-256 of the unpacked bytes.
+using Digest = std::array<uint8_t, 32>;
+Digest MemberDigest(std::span<const uint8_t> data);
+
 // The packed forms of the members of an earlier archive, kept for the next pack of the same files:
-// a member whose bytes have a kept member's digest and length takes the kept form instead of
-// being compressed again, once the kept -lh5- stream has been unpacked and found to give exactly
-// those bytes (a member that did not shrink is stored as it is and needs no stream). The cache is
-// outside input: a damaged, cut or foreign one decodes as empty, and a kept stream that does not
-// give the member's bytes is passed over, so the archive is always the one its members make.
+// a member whose bytes have a kept member's digest and length takes the kept form (and CRC)
+// instead of being compressed again. The digest is strong enough that equal digests stand for
+// equal bytes, so a kept form is taken without being unpacked. The cache is outside input, sealed
+// whole by a digest of its own bytes: a damaged, cut or foreign one, or one of another version
+// (the version names the encoder too), decodes as empty, so nothing is kept from it.
 class PackCache {
  public:
   struct Kept {
-    uint64_t digest = 0;
+    Digest digest{};
     uint32_t length = 0;
     uint16_t crc = 0;
     bool stored = false;          // the member did not shrink: it is stored as it is
@@ -46,15 +51,14 @@ class PackCache {
   static PackCache Decode(std::span<const uint8_t> bytes);
   std::vector<uint8_t> Encode() const;
   // The member kept for bytes of this digest and length, or null.
-  const Kept* Find(uint64_t digest, uint32_t length) const;
+  const Kept* Find(const Digest& digest, uint32_t length) const;
   void Add(Kept kept);
   size_t size() const { return kept_.size(); }
 
  private:
+  friend class Packer;      // which sorts its members once rather than adding them one by one
   std::vector<Kept> kept_;  // sorted by digest and length
 };
-// The digest that finds a member's bytes in a PackCache (64 bits; a match is checked anyway).
-uint64_t MemberDigest(std::span<const uint8_t> data);
 
 // One archive of the entries in order; a member that does not shrink is stored (-lh0-).
 // Fails on a name that a level-0 header cannot hold (empty or longer than 200 bytes), and on a

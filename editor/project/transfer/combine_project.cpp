@@ -130,15 +130,15 @@ bool AddArchive(std::vector<uint8_t>& file, std::span<const uint8_t> archive, bo
   if (s1 > 0xFFFFFFFFull || archive.size() > 0xFFFFFFFFull - s1) return false;
   const uint32_t s2 = static_cast<uint32_t>(archive.size());
   const uint32_t padding = first ? s2 % 2 : (4 - s2 % 4) % 4;
-  std::vector<uint8_t> summed(archive.begin(), archive.end());
-  summed.insert(summed.end(), padding, 0);
   UploadArchiveRecord rec{first, static_cast<uint32_t>(s1), s2};
   const bool checkLittle = !first && little;
-  const std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(summed, checkLittle), little);
+  // The record's sum covers the archive with its padding, whose zero bytes add nothing to it.
+  const std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(archive, checkLittle), little);
   const uint32_t appended = s2 + padding + static_cast<uint32_t>(record.size());
   if (!(first ? GrowYp3(file, appended) : GrowYp5(file, appended, little))) return false;
-  file.reserve(file.size() + summed.size() + record.size());
-  file.insert(file.end(), summed.begin(), summed.end());
+  file.reserve(file.size() + appended);
+  file.insert(file.end(), archive.begin(), archive.end());
+  file.insert(file.end(), padding, 0);
   file.insert(file.end(), record.begin(), record.end());
   return true;
 }
@@ -460,7 +460,9 @@ class CombinePieces {
     // The file the build held, finished here and put in place whole; without one, the file the
     // build left under its name (a file that carries a packed project already is not packed twice).
     std::vector<uint8_t> file;
-    if (!(s_.builtTransmission && s_.builtTransmission(file))) {
+    // Room for the archive, its padding and its record behind the file's bytes.
+    const size_t room = archive->size() + 4 + kUploadRecordSize;
+    if (!(s_.builtTransmission && s_.builtTransmission(file, room))) {
       if (!FileExists(s_.transmissionFile)) return 0;
       auto read = plat::LoadFile(s_.transmissionFile);
       if (!read.ok()) {
@@ -704,12 +706,18 @@ void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, cons
                &bytes) == 1;
   };
   // The file the build held rather than put in place, finished by the combine.
-  auto builtTransmission = [](std::vector<uint8_t>& bytes) {
+  auto builtTransmission = [](std::vector<uint8_t>& bytes, size_t room) {
+    struct Into {
+      std::vector<uint8_t>& bytes;
+      size_t room;
+    } into{bytes, room};
     return TakeTransmissionFile(
                [](void* to, const unsigned char* b, unsigned int n) {
-                 static_cast<std::vector<uint8_t>*>(to)->assign(b, b + n);
+                 auto* into = static_cast<Into*>(to);
+                 into->bytes.reserve(size_t{n} + into->room);
+                 into->bytes.assign(b, b + n);
                },
-               &bytes) == 1;
+               &into) == 1;
   };
   auto combine = std::make_shared<ProjectCombine>(
       project, CombineSettings{.programFolder = programFolder,

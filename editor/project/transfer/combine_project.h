@@ -39,8 +39,9 @@ struct CombineSettings {
   // (TakeBuildInput): false when it holds none, and the file is read.
   std::function<bool(const std::string& path, std::vector<uint8_t>& bytes)> builtInput = {};
   // The bytes of the transmission file that the build held rather than put in place
-  // (TakeTransmissionFile): false when it holds none, and the file of the name is read.
-  std::function<bool(std::vector<uint8_t>& bytes)> builtTransmission = {};
+  // (TakeTransmissionFile), with room bytes free behind them for what the combine appends: false
+  // when it holds none, and the file of the name is read.
+  std::function<bool(std::vector<uint8_t>& bytes, size_t room)> builtTransmission = {};
 };
 
 // The whole combine: 1 when the archive is appended (and the memory report's data size changed),

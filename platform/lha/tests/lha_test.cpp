@@ -311,21 +311,24 @@ plat::lha::PackCache CacheOf(const std::vector<Entry>& entries) {
 
 }  // namespace
 
-TEST(LhaPackCache, OneChangedMemberIsPackedAndTheArchiveIsTheSame) {
+TEST(LhaPackCache, ChangedMembersArePackedAgainAndTheArchiveIsTheSame) {
   std::vector<Entry> entries = CacheMembers();
   const plat::lha::PackCache cache = CacheOf(entries);
   ASSERT_EQ(cache.size(), entries.size());
   entries[5].data = Text("a screen saved anew\n");
+  entries[7].data[entries[7].data.size() / 2] ^= 0x01;  // one bit, the length unchanged
   plat::lha::Packer packer(entries, &cache);
   auto archive = packer.Finish();
   ASSERT_TRUE(archive);
-  EXPECT_EQ(packer.reused(), entries.size() - 1);
+  EXPECT_EQ(packer.reused(), entries.size() - 2);
   EXPECT_EQ(*archive, *plat::lha::Pack(entries));
-  // The cache of this pack holds the new member for the next one.
+  // The cache of this pack holds the new members for the next one.
   const plat::lha::PackCache next = plat::lha::PackCache::Decode(packer.Kept().Encode());
   plat::lha::Packer again(entries, &next);
-  ASSERT_TRUE(again.Finish());
+  auto same = again.Finish();
+  ASSERT_TRUE(same);
   EXPECT_EQ(again.reused(), entries.size());
+  EXPECT_EQ(*same, *archive);
 }
 
 TEST(LhaPackCache, ADamagedOrForeignCacheIsEmpty) {
@@ -348,28 +351,46 @@ TEST(LhaPackCache, ADamagedOrForeignCacheIsEmpty) {
   EXPECT_EQ(plat::lha::PackCache::Decode(good).Encode(), good);
 }
 
-TEST(LhaPackCache, AKeptFormThatDoesNotGiveTheBytesIsPassedOver) {
-  const std::vector<Entry> entries = CacheMembers();
-  // Well-formed entries under the members' own digests, lengths and CRCs, but with another
-  // member's stream, a stream cut short, or a stored mark: only the stored mark reads back right.
-  const plat::lha::PackCache honest = CacheOf(entries);
-  plat::lha::PackCache forged;
-  for (size_t i = 0; i + 2 < entries.size(); ++i) {
-    const uint64_t digest = plat::lha::MemberDigest(entries[i].data);
-    const auto* own = honest.Find(digest, static_cast<uint32_t>(entries[i].data.size()));
-    const auto* other = honest.Find(plat::lha::MemberDigest(entries[(i + 1) % 24].data),
-                                    static_cast<uint32_t>(entries[(i + 1) % 24].data.size()));
-    ASSERT_TRUE(own && other);
-    plat::lha::PackCache::Kept k = *own;
-    if (i % 2 == 0 && other->stream.size() < k.length) k.stream = other->stream;
-    else k.stream.resize(k.stream.size() / 2);
-    forged.Add(std::move(k));
-  }
-  const plat::lha::PackCache read = plat::lha::PackCache::Decode(forged.Encode());
-  ASSERT_EQ(read.size(), entries.size() - 2);
+// A cache as the earlier form wrote it (members found by a 64-bit hash, each kept stream
+// unpacked before it was taken), for these members: it is read as keeping nothing.
+TEST(LhaPackCache, AnOlderFormKeepsNothing) {
+  const std::vector<uint8_t> older = {
+      0x51, 0x58, 0x4c, 0x5a, 0x48, 0x43, 0x30, 0x31, 0x02, 0x00, 0x00, 0x00, 0x61, 0x44, 0x95, 0x32,
+      0x9f, 0x98, 0x33, 0x60, 0x03, 0x00, 0x00, 0x00, 0x22, 0x6a, 0x01, 0x00, 0x00, 0x00, 0x00, 0xb0,
+      0x07, 0xdd, 0x91, 0x4c, 0xd8, 0xcc, 0xe8, 0x30, 0x02, 0x00, 0x00, 0x8f, 0x7a, 0x00, 0x28, 0x00,
+      0x00, 0x00, 0x00, 0x17, 0x44, 0x6e, 0x85, 0xff, 0xa3, 0xa8, 0x05, 0x33, 0x6d, 0xa8, 0x6d, 0xdf,
+      0x01, 0xdc, 0xe4, 0x02, 0xa0, 0x4a, 0xd6, 0x44, 0x38, 0x00, 0x10, 0x65, 0x20, 0x07, 0x36, 0x57,
+      0x07, 0xc2, 0xa5, 0xed, 0xaf, 0xad, 0x7e, 0x5b, 0xbe, 0x6e, 0xea, 0xdd, 0xf1, 0x71, 0x54, 0x09,
+      0x50, 0x20};
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "screen line " + std::to_string(i % 4) + "\n";
+  const std::vector<Entry> entries = {{"S0001.PAD", Text(text)}, {"X.BIN", Text("xyz")}};
+  const plat::lha::PackCache read = plat::lha::PackCache::Decode(older);
+  EXPECT_EQ(read.size(), 0u);
   plat::lha::Packer packer(entries, &read);
   auto archive = packer.Finish();
   ASSERT_TRUE(archive);
   EXPECT_EQ(packer.reused(), 0u);
+  EXPECT_EQ(*archive, *plat::lha::Pack(entries));
+}
+
+// A member's digest changed in the file: the cache's seal no longer holds and nothing is kept;
+// sealed again, the altered member is not taken for any bytes and the others still are.
+TEST(LhaPackCache, AnAlteredDigestIsNotTrusted) {
+  const std::vector<Entry> entries = CacheMembers();
+  std::vector<uint8_t> bytes = CacheOf(entries).Encode();
+  const size_t lastDigestByte = 8 + 4 + sizeof(plat::lha::Digest) - 1;  // of the first member
+  bytes[lastDigestByte] ^= 0x01;
+  EXPECT_EQ(plat::lha::PackCache::Decode(bytes).size(), 0u);
+
+  const std::span<const uint8_t> body(bytes.data(), bytes.size() - sizeof(plat::lha::Digest));
+  const plat::lha::Digest seal = plat::lha::MemberDigest(body);
+  std::copy(seal.begin(), seal.end(), bytes.end() - static_cast<std::ptrdiff_t>(seal.size()));
+  const plat::lha::PackCache resealed = plat::lha::PackCache::Decode(bytes);
+  ASSERT_EQ(resealed.size(), entries.size());
+  plat::lha::Packer packer(entries, &resealed);
+  auto archive = packer.Finish();
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(packer.reused(), entries.size() - 1);
   EXPECT_EQ(*archive, *plat::lha::Pack(entries));
 }
