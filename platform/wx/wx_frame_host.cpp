@@ -158,10 +158,10 @@ class FrameHost : public FramePeer {
     wxi::PresizeBeforeShow(frame_);
     frame_->Show();
     wxi::FlushDisplay();
-    MenuChanged();
     // A frame that waits for the window manager is mapped from the main loop, together with
-    // every window it holds by then: with the hold on, its tool bars, dialog bar and status bar
-    // are made once it is on the screen, so that the user sees the window as early as a bare one.
+    // every window it holds by then: with the hold on, its menu bar, tool bars, dialog bar and
+    // status bar are made once it is on the screen, so that the user sees the window as early as
+    // a bare one (the menu bar's pop-ups and their labels are much of a frame's making).
     if (impl.holdBarsUntilShown && !wxi::TopLevelMapped(frame_)) {
       barsHeld_ = true;
       frame_->Bind(wxEVT_SHOW, [this, alive](wxShowEvent& e) {
@@ -172,6 +172,7 @@ class FrameHost : public FramePeer {
         });
       });
     }
+    MenuChanged();
     BarsChanged();
   }
   ~FrameHost() override {
@@ -183,7 +184,10 @@ class FrameHost : public FramePeer {
   }
   wxFrame* frame() const { return frame_; }
   NativePeer* peer() const { return peer_; }
-  int NativeId(CtrlId command) { return ids_.Native(command); }
+  int NativeId(CtrlId command) {
+    ReleaseBars();
+    return ids_.Native(command);
+  }
   // A tool button as the toolkit shows it: 1 pressed, 0 raised, -1 no such button shown.
   int ToolState(CtrlId command) {
     ReleaseBars();
@@ -208,6 +212,7 @@ class FrameHost : public FramePeer {
   }
 
   void MenuChanged() override {
+    if (barsHeld_) return;  // ReleaseBars makes it from the model as it is then
     if (opening_) {
       rebuildPending_ = true;
       return;
@@ -222,10 +227,11 @@ class FrameHost : public FramePeer {
     frame_->SetMenuBar(bar);  // the frame deletes the previous bar
   }
 
-  // Makes the held bars now (a caller that needs them before the frame has shown).
+  // Makes the held menu bar and bars now (a caller that needs them before the frame has shown).
   void ReleaseBars() {
     if (!barsHeld_) return;
     barsHeld_ = false;
+    MenuChanged();
     BarsChanged();
   }
 
@@ -492,6 +498,7 @@ class FrameHost : public FramePeer {
   // The native entry of a command once the top-level pop-up holding it has been opened (its
   // update handlers run as for the user); null when the menu bar has none.
   wxMenuItem* OpenedMenuEntry(CtrlId command) {
+    ReleaseBars();
     wxMenuBar* bar = frame_->GetMenuBar();
     if (!bar) return nullptr;
     const int id = ids_.Native(command);
@@ -540,7 +547,7 @@ class FrameHost : public FramePeer {
   CommandIds ids_;
   bool opening_ = false;
   bool rebuildPending_ = false;
-  bool barsHeld_ = false;  // the bars wait for the frame's first show
+  bool barsHeld_ = false;  // the menu bar and the bars wait for the frame's first show
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

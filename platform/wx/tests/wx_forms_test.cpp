@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <wx/app.h>
 #include <wx/textctrl.h>
@@ -295,11 +296,18 @@ end
 }
 
 // With the bars held until the frame shows (the editor's main window), a frame under a window
-// manager ends with its tool bars, dialog bar and status bar in place as one made without the
-// hold: the dialog bar docked at the bottom above the status bar, the buttons' states shown. A
-// tool state asked for before the frame has shown makes the bars at once.
+// manager ends with its menu bar, tool bars, dialog bar and status bar in place as one made
+// without the hold: the menu's entries there, the dialog bar docked at the bottom above the
+// status bar, the buttons' states shown. A tool state or a menu entry asked for before the frame
+// has shown makes them at once.
 TEST_F(GuiForms, HeldBarsArriveOnceTheFrameHasShown) {
   static const ResourceSet set = ParseResources(R"RES(
+menu 1
+  popup "Edit(&E)"
+    item 57635 "Cut(&T)"
+    item 57634 "Copy(&C)"
+  end
+end
 toolbar 2
   button 57635 "Cut"
   button 57634 "Copy"
@@ -318,13 +326,21 @@ end
     view.OnCommand(57635, [] {});
     view.OnCommand(57634, [] {});
     frame.SetActiveTarget(&view);
+    frame.SetMenu(set.menus.at(1));
     frame.AddToolBar(set.toolBars.at(2), 61218, "Standard", DockSide::Top);
     ASSERT_TRUE(frame.Create("Held bars asked for", Rect{30, 30, 530, 330}));
+    EXPECT_EQ(ui.MenuEnabled(frame, 57634), 1) << "the menu bar is made when an entry is asked for";
     EXPECT_EQ(ui.ToolState(frame, 57635), 0) << "the bar is made when its state is asked for";
     frame.DestroyWindow();
   }
   FrameWindow frame;
   Bar bar;
+  CommandTarget view;
+  int cuts = 0;
+  view.OnCommand(57635, [&] { ++cuts; });
+  view.OnCommand(57634, [] {});
+  frame.SetActiveTarget(&view);
+  frame.SetMenu(set.menus.at(1));
   frame.AddToolBar(set.toolBars.at(2), 61218, "Standard", DockSide::Top);
   frame.CreateStatusBar({{"Ready", 0, kPaneStretch}, {"CAP", 40, 0}});
   ASSERT_TRUE(frame.Create("Held bars", Rect{30, 30, 730, 430}));
@@ -344,6 +360,11 @@ end
   EXPECT_NEAR(panel->GetPosition().y + panel->GetSize().y, top->GetClientSize().y, 2) << "docked at the bottom";
   EXPECT_GE(bar.sizes, 1);
   EXPECT_EQ(ui.ToolState(frame, 57635), 0);
+  ASSERT_NE(top->GetMenuBar(), nullptr) << "the menu bar never came";
+  ASSERT_EQ(top->GetMenuBar()->GetMenuCount(), 1u);
+  EXPECT_EQ(top->GetMenuBar()->GetMenu(0)->GetMenuItemCount(), 2u);
+  EXPECT_TRUE(ui.SendMenu(frame, 57635));
+  EXPECT_EQ(cuts, 1);
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
   EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/held_bars.png"));
   frame.DestroyWindow();
