@@ -1,14 +1,18 @@
 # qx_read_command_rows(<out> <file>...)
 #   Reads the commands blocks of resource scripts (`command <id> name=<Name> [label="..."]
-#   [key="<key> [ctrl] [shift] [alt]"] [tip="..."] [picture=<name>]`) and checks every block that
-#   cites them; sets <out> to the list of <Name>=<id>, in the scripts' order. Stops with the file and
-#   line named on a bad commands line (an unknown field among them), an id or name given twice, a
+#   [key="<key> [ctrl] [shift] [alt]"] [tip="..."] [picture=<name>] [handler=view|frame
+#   enabled=<Rule>]`) and checks every block that cites them; sets <out> to the list of
+#   <Name>=<id>, in the scripts' order, and <out>_rows to the list of <Name>=<Handler>=<Rule> of the
+#   commands that give a handler (View or Frame) and a rule. Stops with the file and
+#   line named on a bad commands line (an unknown field among them, a handler without a rule or a
+#   rule without a handler), an id or name given twice, a
 #   menu item, key or button of a command no commands line names, an item without a text whose
 #   command has no label, a `key <Name>` whose command has no key, and a key given twice in one
 #   accelerators block.
 #   Works in script mode too (cmake -P), for the test of its refusals.
 function(qx_read_command_rows out)
   set(pairs "")
+  set(rows "")
   # Each file's lines once, with the characters a CMake list treats specially made blanks.
   set(index 0)
   foreach(file IN LISTS ARGN)
@@ -56,12 +60,16 @@ function(qx_read_command_rows out)
         set(field ${CMAKE_MATCH_1})
         set(value "${CMAKE_MATCH_2}")
         set(rest "${CMAKE_MATCH_3}")
-        if(NOT field MATCHES "^(label|key|tip|picture)$")
+        if(NOT field MATCHES "^(label|key|tip|picture|handler|enabled)$")
           message(FATAL_ERROR "${rel}:${n}: unknown field ${field} in the line of command ${name}")
         endif()
-        if(field STREQUAL "picture" AND value MATCHES "^\"")
-          message(FATAL_ERROR "${rel}:${n}: picture=<name> expected for command ${name}")
-        elseif(NOT field STREQUAL "picture" AND NOT value MATCHES "^\"")
+        if(field MATCHES "^(picture|handler|enabled)$" AND value MATCHES "^\"")
+          message(FATAL_ERROR "${rel}:${n}: ${field}=<name> expected for command ${name}")
+        elseif(field STREQUAL "handler" AND NOT value MATCHES "^(view|frame)$")
+          message(FATAL_ERROR "${rel}:${n}: handler=view or handler=frame expected for command ${name}")
+        elseif(field STREQUAL "enabled" AND NOT value MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+          message(FATAL_ERROR "${rel}:${n}: enabled=<rule> expected for command ${name}")
+        elseif(NOT field MATCHES "^(picture|handler|enabled)$" AND NOT value MATCHES "^\"")
           message(FATAL_ERROR "${rel}:${n}: ${field}=\"<text>\" expected for command ${name}")
         endif()
         set(qxcr_${field}_${name} "${value}")
@@ -74,6 +82,16 @@ function(qx_read_command_rows out)
           set(qxcr_key_${name} ${key})
         endif()
       endwhile()
+      if(DEFINED qxcr_handler_${name} AND NOT DEFINED qxcr_enabled_${name})
+        message(FATAL_ERROR "${rel}:${n}: command ${name} has a handler and no enabled=<rule>")
+      elseif(DEFINED qxcr_enabled_${name} AND NOT DEFINED qxcr_handler_${name})
+        message(FATAL_ERROR "${rel}:${n}: command ${name} has a rule and no handler=view or handler=frame")
+      elseif(DEFINED qxcr_handler_${name})
+        string(SUBSTRING ${qxcr_handler_${name}} 0 1 first)
+        string(TOUPPER ${first} first)
+        string(SUBSTRING ${qxcr_handler_${name}} 1 -1 others)
+        list(APPEND rows "${name}=${first}${others}=${qxcr_enabled_${name}}")
+      endif()
     endforeach()
     math(EXPR index "${index} + 1")
   endwhile()
@@ -138,6 +156,7 @@ function(qx_read_command_rows out)
     math(EXPR index "${index} + 1")
   endwhile()
   set(${out} "${pairs}" PARENT_SCOPE)
+  set(${out}_rows "${rows}" PARENT_SCOPE)
 endfunction()
 
 # A key as written ("S ctrl", "0x2E", 0x0D alt) in one form for comparing: the key's number and

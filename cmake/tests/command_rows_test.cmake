@@ -7,7 +7,7 @@ if(DEFINED READ_FILE)
   set(CMAKE_SOURCE_DIR ${SCRATCH})
   include(${CMAKE_CURRENT_LIST_DIR}/../QxCommandRows.cmake)
   qx_read_command_rows(pairs ${READ_FILE})
-  message(STATUS "rows: ${pairs}")
+  message(STATUS "rows: ${pairs} handled: ${pairs_rows}")
   return()
 endif()
 
@@ -15,7 +15,7 @@ set(good [=[
 # a comment
 commands
   command 100 name=Save label="Save(&S)..." key="S ctrl" tip="Save" picture=save
-  command 101 name=Cut label="Cut(&T)" key="0x2E"
+  command 101 name=Cut label="Cut(&T)" key="0x2E" handler=view enabled=AnySelected
 
   command 102 name=Plain
 end
@@ -46,6 +46,10 @@ set(cases
   "  command 103 name=Odd picture=\"odd\"|t.txt:7: picture=<name> expected for command Odd"
   "  command 100 name=Again|t.txt:7: command 100 named twice"
   "  command 103 name=Cut|t.txt:7: command name Cut given twice"
+  "  command 103 name=Odd handler=view|t.txt:7: command Odd has a handler and no enabled=<rule>"
+  "  command 103 name=Odd enabled=InScreen|t.txt:7: command Odd has a rule and no handler=view or handler=frame"
+  "  command 103 name=Odd handler=doc enabled=InScreen|t.txt:7: handler=view or handler=frame expected for command Odd"
+  "  command 103 name=Odd handler=frame enabled=\"InScreen\"|t.txt:7: enabled=<name> expected for command Odd"
 )
 set(menu_cases
   "    item Paste|t.txt:12: menu item of an unknown command Paste"
@@ -73,7 +77,7 @@ function(run_case text expect)
 endfunction()
 
 file(MAKE_DIRECTORY ${SCRATCH})
-run_case("${good}" "rows: Save=100;Cut=101;Plain=102")
+run_case("${good}" "rows: Save=100;Cut=101;Plain=102 handled: Cut=View=AnySelected")
 foreach(set_ IN ITEMS cases menu_cases key_cases)
   if(set_ STREQUAL "cases")
     set(after "  command 102 name=Plain\n")

@@ -2,8 +2,9 @@
 // The commands that a document's state greys, one row each, cited by the command's name
 // (`cmd::<Name>`, from the commands block of editor/res/dialogs.txt, whose line of the command
 // gives its label, key, tip and picture to the menus, keys and tool bars that cite the same
-// name). A row here says which command target of a screen window handles the command and whether
-// the document allows it now. The view and the window register the updates
+// name). A row says which command target of a screen window handles the command and whether the
+// document allows it now; it comes from the same line (`handler=view|frame enabled=<Rule>`), the
+// rule being one of command_rows.cpp's functions. The view and the window register the updates
 // of their rows (`RegisterRowUpdates`); `CQxDoc::IsCommandEnabled(cmd::<Name>)` asks a row
 // directly. A command without a row is greyed by its handler's own update (the application's
 // state, the view's edit state) or never. docs/architecture.md, "A menu command", says where
@@ -24,7 +25,7 @@ struct CommandRow {
   bool (*enabled)(const CQxDoc& doc);    // whether the document allows the command now
 };
 
-// Every row, in the order of the menus.
+// Every row, in the order of the commands lines.
 std::span<const CommandRow> CommandRows();
 // The command's row; nullptr when the document does not decide its greying.
 const CommandRow* FindCommandRow(uint32_t command);

@@ -116,8 +116,12 @@ bool RowFields(const std::vector<ResToken>& tk, size_t from, CommandLook& row, s
       }
     } else if (t.key == "picture" && t.kind == ResToken::Kind::Word) {
       row.picture = t.text;
+    } else if ((t.key == "handler" || t.key == "enabled") && t.kind == ResToken::Kind::Word) {
+      // Who handles the command and the rule that greys it: the build compiles them into the
+      // program's table of command rows; nothing here reads them.
     } else {
-      why = t.key.empty() || t.key == "label" || t.key == "tip" || t.key == "key" || t.key == "picture"
+      why = t.key.empty() || t.key == "label" || t.key == "tip" || t.key == "key" || t.key == "picture" ||
+                    t.key == "handler" || t.key == "enabled"
                 ? "unexpected '" + t.text + "'"
                 : "unknown field '" + t.key + "'";
       return false;
