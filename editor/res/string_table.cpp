@@ -1,6 +1,7 @@
 #include "editor/res/string_table.h"
 
 #include <string>
+#include <string_view>
 
 #include "editor/res/res_tables.h"
 
@@ -11,7 +12,7 @@ extern const char kStringScript[];
 // The compiled-in table, read once on first use: the texts of every area's script are one table
 // (an id given in two scripts is reported among its errors).
 const plat::StringTable& EditorStrings() {
-  static const plat::StringTable table{std::string(kStringScript)};
+  static const plat::StringTable table{std::string_view(kStringScript)};
   return table;
 }
 

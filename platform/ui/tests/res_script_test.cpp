@@ -69,5 +69,70 @@ TEST(StringTable, FindsByIdAndReportsBadEntries) {
   EXPECT_EQ(t.errors()[3], "id 20 appears more than once");
 }
 
+// Lines near the table's usual form: each reads as the general format says, whichever way it is read.
+TEST(StringTable, LinesNearTheUsualForm) {
+  const std::string shape = ": expected <id> [name=<Name>] \"<text>\"";
+  struct Case {
+    const char* line;
+    const char* text;   // the text found under id 7, or nullptr
+    const char* error;  // the one error, or nullptr
+  } cases[] = {
+      {"7 \"plain\"", "plain", nullptr},
+      {"  7\t\"tabs\" \r", "tabs", nullptr},
+      {"007 \"leading zeros\"", "leading zeros", nullptr},
+      {"7 name=Seven \"named\"  # comment", "named", nullptr},
+      {"7 \"a\"# at once", "a", nullptr},
+      {"7 \"esc \\\" \\\\ \\n\"", "esc \" \\ \n", nullptr},
+      {"7\"joined\"", "joined", nullptr},
+      {"+7 \"signed\"", "signed", nullptr},
+      {"0x7 \"hex\"", "hex", nullptr},
+      {"7 name=Seven\"joined\"", "joined", nullptr},
+      {"7 name=_x9 \"underscore\"", "underscore", nullptr},
+      {"7 name=9 \"numeric name\"", nullptr, "line 1" },
+      {"7 name=\"quoted\" \"x\"", nullptr, "line 1"},
+      {"7 title=Seven \"other key\"", nullptr, "line 1"},
+      {"7 \"a\" \"b\"", nullptr, "line 1"},
+      {"7 \"a\"b", nullptr, "line 1"},
+      {"-7 \"negative\"", nullptr, "line 1"},
+      {"7 \"bad \\q\"", nullptr, "line 1: unknown escape \\q"},
+      {"7 \"open", nullptr, "line 1: unterminated text"},
+      {"7 name= \"x\"", nullptr, "line 1: value expected after '='"},
+      {"7 name=A=B \"x\"", nullptr, "line 1: value expected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    StringTable t(std::string("# head\n\n") + c.line + "\n");
+    const std::string* found = t.Find(7);
+    if (c.text) {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(*found, c.text);
+    } else {
+      EXPECT_EQ(found, nullptr);
+    }
+    if (!c.error) {
+      EXPECT_TRUE(t.errors().empty());
+      continue;
+    }
+    ASSERT_EQ(t.errors().size(), 1u);
+    std::string want = c.error;
+    if (want == "line 1") want += shape;
+    EXPECT_EQ(t.errors()[0], std::string("line 3") + want.substr(6));
+  }
+}
+
+TEST(StringTable, IdsUpToThirtyTwoBitsAndErrorsInOrder) {
+  StringTable t(
+      "4294967295 \"max\"\n"
+      "4294967296 \"too big\"\n"
+      "99999999999 \"far too big\"\n"
+      "5 \"open\n"
+      "6 \"fine\"\n");
+  ASSERT_NE(t.Find(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(t.Ids(), (std::vector<uint32_t>{6, 0xFFFFFFFFu}));
+  // Lines that do not read come first, then lines of the wrong shape.
+  EXPECT_EQ(t.errors(), (std::vector<std::string>{"line 4: unterminated text", "line 2: expected <id> [name=<Name>] \"<text>\"",
+                                                  "line 3: expected <id> [name=<Name>] \"<text>\""}));
+}
+
 }  // namespace
 }  // namespace plat
