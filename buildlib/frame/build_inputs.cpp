@@ -83,13 +83,42 @@ int64_t FileClockNow() {
   return Nanos(t);
 }
 
+namespace {
+constexpr uint64_t kDigestPrime = 0x100000001B3ull;
+}
+
 uint64_t Digest(std::span<const uint8_t> bytes, uint64_t seed) {
   uint64_t h = seed;
   for (uint8_t b : bytes) {
     h ^= b;
-    h *= 0x100000001B3ull;
+    h *= kDigestPrime;
   }
   return h;
+}
+
+void DigestEach(std::span<const std::span<const uint8_t>> runs, uint64_t* out) {
+  // Each byte waits for the multiply of the byte before it in its own run only: four runs
+  // interleaved keep the multiplier busy where one run alone would leave it idle most cycles.
+  size_t k = 0;
+  for (; k + 4 <= runs.size(); k += 4) {
+    const uint8_t* p0 = runs[k].data();
+    const uint8_t* p1 = runs[k + 1].data();
+    const uint8_t* p2 = runs[k + 2].data();
+    const uint8_t* p3 = runs[k + 3].data();
+    const size_t n = std::min(std::min(runs[k].size(), runs[k + 1].size()), std::min(runs[k + 2].size(), runs[k + 3].size()));
+    uint64_t h0 = Digest({}), h1 = h0, h2 = h0, h3 = h0;
+    for (size_t i = 0; i < n; ++i) {
+      h0 = (h0 ^ p0[i]) * kDigestPrime;
+      h1 = (h1 ^ p1[i]) * kDigestPrime;
+      h2 = (h2 ^ p2[i]) * kDigestPrime;
+      h3 = (h3 ^ p3[i]) * kDigestPrime;
+    }
+    out[k] = Digest(runs[k].subspan(n), h0);
+    out[k + 1] = Digest(runs[k + 1].subspan(n), h1);
+    out[k + 2] = Digest(runs[k + 2].subspan(n), h2);
+    out[k + 3] = Digest(runs[k + 3].subspan(n), h3);
+  }
+  for (; k < runs.size(); ++k) out[k] = Digest(runs[k]);
 }
 
 namespace {
@@ -216,15 +245,27 @@ void EncodeOutputStamp(plat::ByteWriter& out, const OutputStamp& stamp) {
 }
 
 std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes) {
-  std::vector<OutputStamp> out;
+  // The frames first, then the digests of their records taken together, then the records in
+  // order up to the first that is damaged.
+  std::vector<std::span<const uint8_t>> bodies;
+  std::vector<uint64_t> stored;
   plat::ByteReader frames(bytes, plat::Endian::Little);
   while (frames.remaining() > 0) {
     const uint32_t size = frames.u32();
     auto body = frames.view(size);
     const uint64_t lo = frames.u32();
     const uint64_t digest = lo | uint64_t(frames.u32()) << 32;
-    if (!frames.ok() || body.size() != size || Digest(body) != digest) break;
-    plat::ByteReader r(body, plat::Endian::Little);
+    if (!frames.ok() || body.size() != size) break;
+    bodies.push_back(body);
+    stored.push_back(digest);
+  }
+  std::vector<uint64_t> digests(bodies.size());
+  DigestEach(bodies, digests.data());
+  std::vector<OutputStamp> out;
+  out.reserve(bodies.size());
+  for (size_t k = 0; k < bodies.size(); ++k) {
+    if (digests[k] != stored[k]) break;
+    plat::ByteReader r(bodies[k], plat::Endian::Little);
     OutputStamp stamp;
     if (r.u32() != kStampMagic) break;
     auto name = r.view(r.u32());

@@ -131,6 +131,9 @@ bool DecodeFileState(plat::ByteReader& r, FileState& f);
 // Digest of bytes (64-bit FNV-1a): a plain check for changed contents, not a guard against
 // crafted ones.
 uint64_t Digest(std::span<const uint8_t> bytes, uint64_t seed = 0xCBF29CE484222325ull);
+// Digest of each run (from the default seed) into out[k], the same values as Digest gives: the
+// runs' chains are independent, so they are taken side by side, four at a time.
+void DigestEach(std::span<const std::span<const uint8_t>> runs, uint64_t* out);
 
 // What a kept output of the build was made from: the output's own state (so that the record
 // never speaks for another file of the same name) and the state of every file read to make it.

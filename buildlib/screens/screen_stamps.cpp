@@ -20,6 +20,7 @@ std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
     if (bytes) {
       std::vector<OutputStamp> all = DecodeOutputStamps(*bytes);
       const size_t records = all.size();
+      stamps.reserve(records);
       for (OutputStamp& st : all) {
         std::string name = st.name;
         stamps[name] = std::move(st);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -165,6 +166,55 @@ TEST_F(Inputs, OutputRecordsReadBackWithTheirHeadsAndStopAtTheFirstDamagedOne) {
   // A file cut within its last record keeps the others.
   bytes[bytes.size() / 2] ^= 0x40;
   EXPECT_EQ(DecodeOutputStamps(std::span<const uint8_t>(bytes).first(bytes.size() - 1)).size(), 2u);
+}
+
+TEST(Digests, KnownValuesAndRunsTakenTogether) {
+  auto bytes = [](const char* t) { return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t), std::strlen(t)); };
+  // 64-bit FNV-1a.
+  EXPECT_EQ(Digest({}), 0xCBF29CE484222325ull);
+  EXPECT_EQ(Digest(bytes("a")), 0xAF63DC4C8601EC8Cull);
+  EXPECT_EQ(Digest(bytes("foobar")), 0x85944171F73967E8ull);
+  // Runs of unequal lengths (none, one byte, many), in counts that leave every remainder of four.
+  std::vector<plat::Bytes> data;
+  for (size_t n : {0, 1, 300, 7, 64, 65, 2, 0, 1000, 13, 5}) {
+    plat::Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 131 + n);
+    data.push_back(std::move(b));
+  }
+  for (size_t count = 0; count <= data.size(); ++count) {
+    SCOPED_TRACE(count);
+    std::vector<std::span<const uint8_t>> runs(data.begin(), data.begin() + count);
+    std::vector<uint64_t> out(count + 1, 0);
+    DigestEach(runs, out.data());
+    for (size_t k = 0; k < count; ++k) EXPECT_EQ(out[k], Digest(runs[k])) << k;
+    EXPECT_EQ(out[count], 0u);
+  }
+}
+
+TEST_F(Inputs, ADamagedRecordEndsTheRecordsWhereverItStands) {
+  Write("MAIN.POB", "compiled");
+  plat::ByteWriter w(plat::Endian::Little);
+  std::vector<size_t> ends;
+  for (int k = 0; k < 9; ++k) {
+    OutputStamp st;
+    st.name = "S" + std::string(size_t(k) * 3 + 1, 'X');  // records of unequal lengths
+    st.output = TakeFileState(dir + "MAIN.POB", kNeverRacy);
+    st.head.assign(size_t(k), uint8_t(k));
+    EncodeOutputStamp(w, st);
+    ends.push_back(w.data().size());
+  }
+  const plat::Bytes bytes = w.take();
+  ASSERT_EQ(DecodeOutputStamps(bytes).size(), 9u);
+  for (size_t k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    plat::Bytes damaged = bytes;
+    damaged[ends[k] - 12] ^= 0x01;  // the record's last head or state byte, before its digest
+    const auto kept = DecodeOutputStamps(damaged);
+    ASSERT_EQ(kept.size(), k);
+    if (k > 0) {
+      EXPECT_EQ(kept.back().name, "S" + std::string((k - 1) * 3 + 1, 'X'));
+    }
+  }
 }
 
 }  // namespace
