@@ -245,6 +245,12 @@ void EncodeOutputStamp(plat::ByteWriter& out, const OutputStamp& stamp) {
 }
 
 std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes) {
+  std::vector<OutputStamp> out;
+  DecodeOutputStamps(bytes, [&out](OutputStamp&& stamp) { out.push_back(std::move(stamp)); });
+  return out;
+}
+
+size_t DecodeOutputStamps(std::span<const uint8_t> bytes, const std::function<void(OutputStamp&&)>& take) {
   // The frames first, then the digests of their records taken together, then the records in
   // order up to the first that is damaged.
   std::vector<std::span<const uint8_t>> bodies;
@@ -261,9 +267,8 @@ std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes) {
   }
   std::vector<uint64_t> digests(bodies.size());
   DigestEach(bodies, digests.data());
-  std::vector<OutputStamp> out;
-  out.reserve(bodies.size());
-  for (size_t k = 0; k < bodies.size(); ++k) {
+  size_t k = 0;
+  for (; k < bodies.size(); ++k) {
     if (digests[k] != stored[k]) break;
     plat::ByteReader r(bodies[k], plat::Endian::Little);
     OutputStamp stamp;
@@ -280,9 +285,9 @@ std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes) {
     auto head = r.view(r.u32());
     if (!ok || !r.ok() || r.remaining() != 0) break;
     stamp.head.assign(head.begin(), head.end());
-    out.push_back(std::move(stamp));
+    take(std::move(stamp));
   }
-  return out;
+  return k;
 }
 
 bool IsCurrent(const OutputStamp& stamp, FileStatusCache& cache) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -150,6 +151,8 @@ struct OutputStamp {
 // takes every whole, intact record in order and stops at the first that is not.
 void EncodeOutputStamp(plat::ByteWriter& w, const OutputStamp& stamp);
 std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes);
+// The same, each record handed to take as it is read; the number of records.
+size_t DecodeOutputStamps(std::span<const uint8_t> bytes, const std::function<void(OutputStamp&&)>& take);
 // True when the output and every input are as the stamp recorded them.
 bool IsCurrent(const OutputStamp& stamp, FileStatusCache& cache);
 

@@ -18,13 +18,11 @@ std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
     auto& stamps = s.screenStamps.emplace();
     auto bytes = ReadKindFile(s, kKindScreenStamps, nullptr);
     if (bytes) {
-      std::vector<OutputStamp> all = DecodeOutputStamps(*bytes);
-      const size_t records = all.size();
-      stamps.reserve(records);
-      for (OutputStamp& st : all) {
+      stamps.reserve(bytes->size() / 256);
+      const size_t records = DecodeOutputStamps(*bytes, [&stamps](OutputStamp&& st) {
         std::string name = st.name;
-        stamps[name] = std::move(st);
-      }
+        stamps[std::move(name)] = std::move(st);
+      });
       // A file grown by many builds is written again with the last record of each key.
       if (records > 2 * stamps.size() + 64) {
         plat::ByteWriter w(plat::Endian::Little);
