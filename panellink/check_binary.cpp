@@ -35,7 +35,7 @@ uint32_t ExpectedDataLength(uint8_t command, std::span<const uint8_t> request) {
 
 // Removes the byte at offset 2 of a "cpu" frame whose length L sits at 3-4, moving its bytes 3 to
 // L + 4 (and `extra` bytes beyond) down by one. False when the buffer does not hold them.
-[[gnu::access(read_write, 1, 2)]] bool DropLinkByte(uint8_t* data, int32_t length, size_t extra) {
+QUELVO_ACCESS(read_write, 1, 2) bool DropLinkByte(uint8_t* data, int32_t length, size_t extra) {
   const std::span<uint8_t> frame = Buffer(data, length);
   if (frame.size() < kHeadSize) return false;
   const size_t end = Le16(frame, 3) + 5 + extra;
@@ -84,7 +84,6 @@ int32_t CheckEth(uint8_t* replyData, int32_t replyLength, uint8_t* requestData, 
 int32_t CheckCpu(uint8_t* replyData, int32_t replyLength, uint8_t* requestData, int32_t requestLength,
                  uint16_t* words, int32_t wordCapacity, char* errorText, const QUELVO_SERVICES* services) {
   const std::span<uint8_t> reply = Buffer(replyData, replyLength);
-  const std::span<uint8_t> request = Buffer(requestData, requestLength);
   if (reply.size() >= 3 && (reply[2] == kAck || reply[2] == kNak)) {
     if (!DropLinkByte(requestData, requestLength, 0)) return QUELVO_BAD_FRAME;
     if (reply.size() < kHeadSize) return QUELVO_BAD_FRAME;

@@ -10,6 +10,14 @@
 
 #include "panellink/quelvo.h"
 
+// GCC's access attribute: the buffer and its length for the fortified copies of the run build to
+// check against (a compiler without it, as the fuzz build's, takes nothing).
+#if defined(__has_cpp_attribute) && __has_cpp_attribute(gnu::access)
+#define QUELVO_ACCESS(...) [[gnu::access(__VA_ARGS__)]]
+#else
+#define QUELVO_ACCESS(...)
+#endif
+
 namespace quelvo {
 
 // A caller's buffer as a span: empty when the pointer is null or the length is not positive.
@@ -38,7 +46,7 @@ int32_t ReadEth(void* handle, uint8_t* buffer, int32_t capacity, int32_t argumen
 // Checks of a reply against its request.
 int32_t CheckCmp(uint8_t* reply, int32_t replyLength, uint8_t* request, int32_t requestLength, uint16_t* words,
                  int32_t wordCapacity, const QUELVO_SERVICES* services);
-[[gnu::access(read_write, 1, 2), gnu::access(read_write, 3, 4)]]
+QUELVO_ACCESS(read_write, 1, 2) QUELVO_ACCESS(read_write, 3, 4)
 int32_t CheckCpu(uint8_t* reply, int32_t replyLength, uint8_t* request, int32_t requestLength, uint16_t* words,
                  int32_t wordCapacity, char* errorText, const QUELVO_SERVICES* services);
 int32_t CheckEth(uint8_t* reply, int32_t replyLength, uint8_t* request, int32_t requestLength, uint16_t* words,
@@ -50,7 +58,7 @@ int32_t LengthCmp(const uint8_t* frame, int32_t length);
 
 // Filling of write requests.
 int32_t FillCmp(uint8_t* field, int32_t length, const uint16_t* words, const QUELVO_SERVICES* services);
-[[gnu::access(read_write, 1, 2)]] int32_t FillCpu(uint8_t* request, int32_t capacity, const uint16_t* words);
+QUELVO_ACCESS(read_write, 1, 2) int32_t FillCpu(uint8_t* request, int32_t capacity, const uint16_t* words);
 int32_t FillEth(uint8_t* request, int32_t capacity, const uint16_t* words);
 
 }  // namespace quelvo

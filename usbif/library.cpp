@@ -7,6 +7,13 @@
 #include <utility>
 #include <vector>
 
+// GCC's access attribute (a compiler without it, as the fuzz build's, takes nothing).
+#if defined(__has_cpp_attribute) && __has_cpp_attribute(gnu::access)
+#define TORNEL_ACCESS(...) [[gnu::access(__VA_ARGS__)]]
+#else
+#define TORNEL_ACCESS(...)
+#endif
+
 namespace tornel {
 
 namespace {
@@ -57,7 +64,7 @@ void CopyPath(char* dest, const std::string& path) {
 // Copies the paths into `names`, which holds `capacity` of them. The access attribute gives the
 // fortified copies of the run build the buffer's length to check each copy against; kept out of
 // line, so that the length stays known where the copies are.
-[[gnu::access(write_only, 1, 3), gnu::noinline]] void CopyPaths(char (*names)[TORNEL_PATH_SIZE],
+TORNEL_ACCESS(write_only, 1, 3) [[gnu::noinline]] void CopyPaths(char (*names)[TORNEL_PATH_SIZE],
                                                               const std::vector<std::string>& paths,
                                                               int16_t capacity) {
   for (size_t i = 0; i < paths.size() && i < size_t(capacity); ++i) CopyPath(names[i], paths[i]);
