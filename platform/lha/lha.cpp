@@ -406,8 +406,7 @@ Result<std::vector<uint8_t>> Packer::Finish() {
 }
 
 PackCache Packer::Kept() const {
-  PackCache cache;
-  std::vector<PackCache::Kept>& kept = cache.kept_;
+  std::vector<PackCache::Kept> kept;
   kept.reserve(entries_.size());
   for (size_t i = 0; i < packed_.size() && i < entries_.size(); ++i) {
     const Member& p = packed_[i];
@@ -421,17 +420,7 @@ PackCache Packer::Kept() const {
     if (!k.stored) k.stream = p.bytes;
     kept.push_back(std::move(k));
   }
-  // Sorted once, one form for each digest and length (the same bytes pack the same).
-  auto before = [](const PackCache::Kept& a, const PackCache::Kept& b) {
-    return a.digest != b.digest ? a.digest < b.digest : a.length < b.length;
-  };
-  std::stable_sort(kept.begin(), kept.end(), before);
-  kept.erase(std::unique(kept.begin(), kept.end(),
-                         [](const PackCache::Kept& a, const PackCache::Kept& b) {
-                           return a.digest == b.digest && a.length == b.length;
-                         }),
-             kept.end());
-  return cache;
+  return PackCache::Of(std::move(kept));
 }
 
 Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) { return Packer(entries).Finish(); }
@@ -476,12 +465,16 @@ const PackCache::Kept* PackCache::Find(const Digest& digest, uint32_t length) co
   return it != kept_.end() && it->digest == digest && it->length == length ? &*it : nullptr;
 }
 
-void PackCache::Add(Kept kept) {
-  auto it = std::lower_bound(kept_.begin(), kept_.end(), kept,
-                             [](const Kept& a, const Kept& b) { return KeptBefore(a, b.digest, b.length); });
-  // One form for each digest and length: the same bytes pack the same.
-  if (it != kept_.end() && it->digest == kept.digest && it->length == kept.length) return;
-  kept_.insert(it, std::move(kept));
+PackCache PackCache::Of(std::vector<Kept> kept) {
+  // Sorted once, one form for each digest and length (the same bytes pack the same).
+  auto before = [](const Kept& a, const Kept& b) { return KeptBefore(a, b.digest, b.length); };
+  std::stable_sort(kept.begin(), kept.end(), before);
+  kept.erase(std::unique(kept.begin(), kept.end(),
+                         [](const Kept& a, const Kept& b) { return a.digest == b.digest && a.length == b.length; }),
+             kept.end());
+  PackCache cache;
+  cache.kept_ = std::move(kept);
+  return cache;
 }
 
 std::vector<uint8_t> PackCache::Encode() const {

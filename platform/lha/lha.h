@@ -52,11 +52,11 @@ class PackCache {
   std::vector<uint8_t> Encode() const;
   // The member kept for bytes of this digest and length, or null.
   const Kept* Find(const Digest& digest, uint32_t length) const;
-  void Add(Kept kept);
+  // The cache of these members, one for each digest and length (the first of equal ones).
+  static PackCache Of(std::vector<Kept> kept);
   size_t size() const { return kept_.size(); }
 
  private:
-  friend class Packer;      // which sorts its members once rather than adding them one by one
   std::vector<Kept> kept_;  // sorted by digest and length
 };
 
