@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "bench/compiler_programs.h"
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/registration_list.h"
 #include "model/data_file.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"

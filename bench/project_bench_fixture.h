@@ -13,9 +13,9 @@
 #include <string>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/project/project_services.h"
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/dlg_download.h"

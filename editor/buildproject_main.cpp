@@ -18,9 +18,9 @@
 #include <utility>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/download_build.h"
 #include "platform/base/codepage.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/data/app_texts.h"
+#include "editor/projectdata/app_texts.h"
 #include "editor/app/qx_command_line.h"
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/number_string.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"

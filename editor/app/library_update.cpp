@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/res/message_ids.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/project/data/app_texts.h"
+#include "editor/projectdata/app_texts.h"
 #include "editor/app/qx_command_line.h"
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/app/splash.h"
 #include "editor/common/bitmap_file.h"
 #include "editor/common/file_messages.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/library_index.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/library_index.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -1,6 +1,6 @@
 #include "editor/frame/app_dialogs.h"
 
-#include "editor/project/data/app_texts.h"
+#include "editor/projectdata/app_texts.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/doc/doc_kinds.h"

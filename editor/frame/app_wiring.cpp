@@ -5,7 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"

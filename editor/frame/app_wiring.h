@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/data/build_records.h"
+#include "editor/projectdata/build_records.h"
 #include "editor/app/list_view_state.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/project/commands/project_listing.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/code_page_text.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"

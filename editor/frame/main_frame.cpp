@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/project/data/app_texts.h"
+#include "editor/projectdata/app_texts.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"

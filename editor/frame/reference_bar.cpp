@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/memory_report.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/memory_report.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/number_string.h"
 #include "editor/doc/doc_kinds.h"

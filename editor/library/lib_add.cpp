@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"

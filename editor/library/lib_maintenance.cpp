@@ -1,9 +1,9 @@
 #include "editor/library/lib_maintenance.h"
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/library_index.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/library_index.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -1,7 +1,7 @@
 #include "editor/library/lib_maintenance_dialogs.h"
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/pickers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/res/control_ids.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"

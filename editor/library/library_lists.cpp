@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"

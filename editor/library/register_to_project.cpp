@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"

@@ -1,6 +1,6 @@
 #include "editor/project/open_project.h"
 
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/properties/ctrl_graph_sheets.h"

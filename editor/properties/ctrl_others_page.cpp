@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/properties/ctrl_others.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/common/messages.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/page_input.h"

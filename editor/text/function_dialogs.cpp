@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/data/function_list.h"
+#include "editor/projectdata/function_list.h"
 #include "platform/ui/window.h"
 
 // One listed function, the data of its row.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"

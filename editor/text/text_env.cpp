@@ -1,7 +1,7 @@
 #include "editor/res/message_ids.h"
 #include "editor/text/text_env.h"
 
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/res/string_table.h"
 
 TextEnvironment& GetTextEnvironment() {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/project/backup/backup_files.h"
 #include "fuzz/common/fuzz_target.h"
 #include "platform/ui/headless.h"

@@ -1,11 +1,11 @@
-#include "editor/project/data/build_records.h"
+#include "editor/projectdata/build_records.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

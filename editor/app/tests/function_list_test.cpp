@@ -1,9 +1,9 @@
-#include "editor/project/data/function_list.h"
+#include "editor/projectdata/function_list.h"
 
 #include <cstring>
 
-#include "editor/project/data/bitmap_pad_list.h"
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/bitmap_pad_list.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

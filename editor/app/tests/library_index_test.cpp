@@ -1,6 +1,6 @@
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/res/control_ids.h"
 #include "platform/ui/headless.h"
 

@@ -1,6 +1,6 @@
-#include "editor/project/data/panel_model_table.h"
+#include "editor/projectdata/panel_model_table.h"
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 
 #include <filesystem>
 
-#include "editor/project/data/list_file.h"
-#include "editor/project/data/panel_model_table.h"
+#include "editor/projectdata/list_file.h"
+#include "editor/projectdata/panel_model_table.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/registration_list.h"
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "editor/project/data/registration_list.h"
-#include "editor/project/data/text_list.h"
+#include "editor/projectdata/registration_list.h"
+#include "editor/projectdata/text_list.h"
 #include "restore/tests/restore_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/number_string.h"
 #include "platform/ui/message_box.h"
 

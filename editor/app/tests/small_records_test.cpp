@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "editor/app/drawing_defaults.h"
-#include "editor/project/data/memory_report.h"
+#include "editor/projectdata/memory_report.h"
 #include "editor/app/tests/app_fixture.h"
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/upload_archive_record.h"
 #include "editor/common/number_string.h"
 #include "platform/base/bytes.h"
 

@@ -1,6 +1,6 @@
-#include "editor/project/data/text_list.h"
+#include "editor/projectdata/text_list.h"
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/app/tests/app_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/doc/tests/doc_fixture.h"
 #include "editor/res/command_ids.h"
 #include "editor/project/transfer/download_build.h"

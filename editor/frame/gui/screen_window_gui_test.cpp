@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "editor/project/data/panel_model_table.h"
+#include "editor/projectdata/panel_model_table.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/render/screen_render.h"
 #include "editor/res/control_ids.h"

@@ -1,7 +1,7 @@
 // The reference bar's information views and the reference window.
 #include <gtest/gtest.h>
 
-#include "editor/project/data/memory_report.h"
+#include "editor/projectdata/memory_report.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/res/command_ids.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/library/lib_add.h"
 #include "editor/library/lib_maintenance.h"

@@ -3,8 +3,8 @@
 // library file and the screen file change, and the project still builds.
 #include <fstream>
 
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/library/lib_maintenance.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/library/library_lists.h"
 #include "model/tests/fixtures/test_fixtures.h"

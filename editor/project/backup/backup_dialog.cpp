@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

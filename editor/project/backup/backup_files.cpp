@@ -4,9 +4,9 @@
 
 #include <unordered_map>
 
-#include "editor/project/data/library_index.h"
-#include "editor/project/data/project.h"
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/library_index.h"
+#include "editor/projectdata/project.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"

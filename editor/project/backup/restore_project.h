@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/project/backup/backup_files.h"
 #include "editor/project/copy_run_dialog.h"
 #include "editor/project/earlier/earlier_restore.h"

@@ -8,10 +8,10 @@
 #include <new>
 #include <optional>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/dialogs/keyboard.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"

@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "editor/project/data/project.h"
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/project.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

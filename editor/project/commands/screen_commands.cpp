@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/dialogs/tip_controls.h"

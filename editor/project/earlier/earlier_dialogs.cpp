@@ -1,8 +1,8 @@
 #include "editor/project/earlier/earlier_dialogs.h"
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/dialogs/pickers.h"

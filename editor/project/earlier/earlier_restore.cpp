@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/library_index.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/library_index.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/res/control_ids.h"
 #include "platform/ui/headless.h"

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "editor/project/data/memory_report.h"
-#include "editor/project/data/project.h"
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/memory_report.h"
+#include "editor/projectdata/project.h"
+#include "editor/projectdata/upload_archive_record.h"
 #include "editor/project/backup/backup_files.h"
 #include "editor/project/transfer/download_build.h"
 #include "editor/common/file_classes.h"

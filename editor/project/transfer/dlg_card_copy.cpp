@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/memory_report.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/memory_report.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"

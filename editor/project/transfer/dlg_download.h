@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
 #include "editor/project/transfer/download_build.h"
 #include "platform/base/process.h"
 #include "platform/ui/window.h"

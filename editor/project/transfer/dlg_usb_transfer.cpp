@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "buildlib/kiltrum.h"
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/registration_list.h"
 #include "platform/base/folder_lock.h"
 
 // The build library entry points the loop calls; tests put fakes in their place.

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/upload_archive_record.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/control_kind_rows.h"

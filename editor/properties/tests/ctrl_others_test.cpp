@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/tests/sheet_fixture.h"
 #include "editor/res/control_ids.h"

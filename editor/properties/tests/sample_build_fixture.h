@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/project/transfer/download_build.h"
 #include "editor/properties/tests/sheet_fixture.h"

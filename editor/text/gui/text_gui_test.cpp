@@ -7,7 +7,7 @@
 #include <thread>
 #include <optional>
 
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 #include "editor/res/control_ids.h"
 #include "editor/text/find_replace.h"
 #include "editor/text/function_dialogs.h"

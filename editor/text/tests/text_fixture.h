@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/text/text_env.h"
 

@@ -19,8 +19,8 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/project/data/library_index.h"
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/library_index.h"
+#include "editor/projectdata/upload_archive_record.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
 #include "model/record_access.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/project/backup/backup_files.h"
 #include "editor/project/copy_run_dialog.h"
 #include "editor/project/tests/project_fixture.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/project/data/build_records.h"
+#include "editor/projectdata/build_records.h"
 #include "editor/project/commands/device_dialogs.h"
 #include "editor/project/commands/device_list_file.h"
 #include "editor/project/tests/project_fixture.h"

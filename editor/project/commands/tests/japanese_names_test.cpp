@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/project/backup/backup_files.h"
 #include "editor/project/commands/project_commands.h"

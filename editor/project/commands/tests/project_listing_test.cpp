@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "editor/app/app_settings.h"
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/res/control_ids.h"
 

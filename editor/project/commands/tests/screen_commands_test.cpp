@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/common/file_routines.h"
 #include "editor/doc/qx_doc.h"

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "editor/project/data/build_records.h"
-#include "editor/project/data/library_index.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/build_records.h"
+#include "editor/projectdata/library_index.h"
+#include "editor/projectdata/project.h"
 #include "editor/project/transfer/download_build.h"
 #include "editor/project/earlier/earlier_dialogs.h"
 #include "editor/project/commands/project_commands.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/upload_archive_record.h"
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/dlg_card_copy.h"
 #include "editor/project/transfer/dlg_download.h"

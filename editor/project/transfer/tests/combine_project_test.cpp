@@ -8,8 +8,8 @@
 #include <fstream>
 #include <optional>
 
-#include "editor/project/data/project.h"
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/project.h"
+#include "editor/projectdata/upload_archive_record.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tests/ui_fixture.h"

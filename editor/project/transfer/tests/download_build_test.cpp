@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
 #include "editor/project/transfer/download_build.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/upload_archive_record.h"
 #include "editor/common/file_routines.h"
 #include "editor/project/backup/restore_project.h"
 #include "editor/project/commands/project_commands.h"

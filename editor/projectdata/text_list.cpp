@@ -1,9 +1,9 @@
-#include "editor/project/data/text_list.h"
+#include "editor/projectdata/text_list.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "platform/base/codepage.h"

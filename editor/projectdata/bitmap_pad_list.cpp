@@ -1,7 +1,7 @@
-#include "editor/project/data/bitmap_pad_list.h"
+#include "editor/projectdata/bitmap_pad_list.h"
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -1,10 +1,10 @@
-#include "editor/project/data/panel_model_table.h"
+#include "editor/projectdata/panel_model_table.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "platform/base/codepage.h"

@@ -1,4 +1,4 @@
-#include "editor/project/data/app_texts.h"
+#include "editor/projectdata/app_texts.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "editor/project/data/project.h"
+#include "editor/projectdata/project.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/list_file.h"
-#include "editor/project/data/panel_model_table.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/list_file.h"
+#include "editor/projectdata/panel_model_table.h"
 #include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

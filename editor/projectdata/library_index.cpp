@@ -1,9 +1,9 @@
-#include "editor/project/data/library_index.h"
+#include "editor/projectdata/library_index.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

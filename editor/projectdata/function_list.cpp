@@ -1,10 +1,10 @@
-#include "editor/project/data/function_list.h"
+#include "editor/projectdata/function_list.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "editor/project/data/list_file.h"
-#include "editor/project/data/text_list.h"
+#include "editor/projectdata/list_file.h"
+#include "editor/projectdata/text_list.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -1,9 +1,9 @@
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 
 #include <string>
 
-#include "editor/project/data/app_texts.h"
-#include "editor/project/data/text_list.h"
+#include "editor/projectdata/app_texts.h"
+#include "editor/projectdata/text_list.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"

@@ -1,8 +1,8 @@
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/registration_list.h"
 
 #include <cstdio>
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "editor/project/data/bitmap_pad_list.h"
-#include "editor/project/data/function_list.h"
-#include "editor/project/data/library_index.h"
-#include "editor/project/data/registration_list.h"
-#include "editor/project/data/text_list.h"
+#include "editor/projectdata/bitmap_pad_list.h"
+#include "editor/projectdata/function_list.h"
+#include "editor/projectdata/library_index.h"
+#include "editor/projectdata/registration_list.h"
+#include "editor/projectdata/text_list.h"
 
 class PanelModelTable;
 

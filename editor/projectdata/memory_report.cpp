@@ -1,6 +1,6 @@
-#include "editor/project/data/memory_report.h"
+#include "editor/projectdata/memory_report.h"
 
-#include "editor/project/data/list_file.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"

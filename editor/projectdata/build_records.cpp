@@ -1,13 +1,13 @@
-#include "editor/project/data/build_records.h"
+#include "editor/projectdata/build_records.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
-#include "editor/project/data/panel_model_table.h"
-#include "editor/project/data/project.h"
-#include "editor/project/data/registration_list.h"
+#include "editor/projectdata/panel_model_table.h"
+#include "editor/projectdata/project.h"
+#include "editor/projectdata/registration_list.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 

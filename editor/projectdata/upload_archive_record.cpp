@@ -1,4 +1,4 @@
-#include "editor/project/data/upload_archive_record.h"
+#include "editor/projectdata/upload_archive_record.h"
 
 #include "editor/common/number_string.h"
 #include "platform/base/bytes.h"
