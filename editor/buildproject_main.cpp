@@ -19,6 +19,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/projectdata/build_records.h"
+#include "editor/projectdata/list_file.h"
 #include "editor/projectdata/panel_model_table.h"
 #include "editor/projectdata/project.h"
 #include "editor/project/transfer/combine_project.h"
@@ -26,6 +27,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/command_line.h"
 #include "platform/base/file.h"
+#include "platform/base/ini.h"
 #include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
@@ -161,7 +163,12 @@ int main(int argc, char** argv) {
   }
   PanelModelTable table;
   if (!table.Load(systemFolder + "ENTRY.INI")) {
-    std::fprintf(stderr, "buildproject: cannot read the panel table %sSYSTEM/ENTRY.INI\n", shownFolder.c_str());
+    // A table that is not there is said to be missing; one that reads names the section or entry
+    // it cannot use.
+    const std::string why =
+        plat::IsFile(systemFolder + "ENTRY.INI") ? plat::ToUtf8(LoadErrorDetail) : std::string(std::strerror(ENOENT));
+    std::fprintf(stderr, "buildproject: cannot read the panel table %sSYSTEM/ENTRY.INI: %s\n", shownFolder.c_str(),
+                 why.c_str());
     return 2;
   }
   Project project;
@@ -184,6 +191,17 @@ int main(int argc, char** argv) {
                    "message above says why)\n",
                    projectArg, plat::ResolvePath(projectFile).c_str());
     return 2;
+  }
+  // A project file that names no folder for the project would build from the program folder's own
+  // files into its own OBJ/: it is refused, naming the key.
+  {
+    std::string section, key;
+    project.GetDirKey(section, key);
+    if (plat::GetProfileString(projectFile, section.c_str(), key.c_str(), "", 258).empty()) {
+      std::fprintf(stderr, "buildproject: cannot open the project %s: %s names no project folder (%s= of [%s] is missing or empty)\n",
+                   projectArg, plat::ResolvePath(projectFile).c_str(), key.c_str(), section.c_str());
+      return 2;
+    }
   }
   const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
   if (!panel) {

@@ -260,11 +260,13 @@ std::optional<plat::Bytes> BuildTextureItem(YraBuild& b, const std::string& name
   auto path = MakeFilePath(s, kKindTextureFile, name.c_str());
   if (!path || !plat::IsFile(*path)) {
     s.LogF("Texture[%s.TEX] does not exist.(EL030)\n", name.c_str());
+    LogKindFileWhy(s, kKindTextureFile, name.c_str());
     return std::nullopt;
   }
   auto file = plat::LoadFile(*path);
   if (!file || file->size() < kDataHeader) {
     s.LogF("Texture[%s.TEX] corrupted.(EL031)\n", name.c_str());
+    LogKindFileWhy(s, kKindTextureFile, name.c_str(), "it is too short for a texture");
     return std::nullopt;
   }
   uint16_t sx = U16(*file, 270), sy = U16(*file, 272);
@@ -287,11 +289,13 @@ std::optional<plat::Bytes> BuildBitmapItem(YraBuild& b, const std::string& name)
   auto path = MakeFilePath(s, kKindBitmapFile, name.c_str());
   if (!path || !plat::IsFile(*path)) {
     s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", name.c_str());
+    LogKindFileWhy(s, kKindBitmapFile, name.c_str());
     return std::nullopt;
   }
   auto file = plat::LoadFile(*path);
   if (!file || file->size() < 54 || (*file)[0] != 'B' || (*file)[1] != 'M') {
     s.LogF("Bitmap[%s.BMP] corrupted.(EL041)\n", name.c_str());
+    LogKindFileWhy(s, kKindBitmapFile, name.c_str(), "it is not a bitmap file");
     return std::nullopt;
   }
   if (b.littleEndian) {
@@ -396,6 +400,7 @@ int16_t CheckMemberCache(YraBuild& b) {
       if (!t) {
         if (l == 0) s.LogF("Texture[%s.TEX] does not exist.(EL030)\n", m.name.c_str());
         else s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", m.name.c_str());
+        LogKindFileWhy(s, l == 0 ? kKindTextureFile : kKindBitmapFile, m.name.c_str());
         return -1;
       }
       if (*t > entTime) return 1;

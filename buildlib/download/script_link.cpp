@@ -777,6 +777,7 @@ int16_t Linker::ResolveTextureSlots(const Refs& r, const Screen& sc, bool compar
                 name.c_str());
       else
         s_.LogF("%sTexture[%s.TEX] does not exist.(EL030)\n", Where(&sc, part, line).c_str(), name.c_str());
+      LogKindFileWhy(s_, kKindTextureFile_, name.c_str());
       result = WorseResult(result, kStepErrors);
     } else if (compareSizes && sx != 0 && (sx != m.sizeX || sy != m.sizeY)) {
       s_.LogF("Screen[%s].Parts[%s] : Texture[%s.TEX] changed.(WL002)\n", sc.name.c_str(), part.c_str(),
@@ -802,6 +803,7 @@ int16_t Linker::ResolveMemberNames(const Refs& r, const Screen* sc) {
       result = WorseResult(result, kStepErrors);
     } else if (!text && !Member(kKindTextureFile_, name).exists) {
       s_.LogF("%sTexture[%s.TEX] does not exist.(EL030)\n", Where(sc, part, line).c_str(), name.c_str());
+      LogKindFileWhy(s_, kKindTextureFile_, name.c_str());
       result = WorseResult(result, kStepErrors);
     }
     PutNamedWord(at, (text ? 0x82000000u : 0x81000000u) + uint32_t(AssignSlot(text ? 1 : 0, name)));
@@ -816,6 +818,7 @@ int16_t Linker::ResolveBitmaps(const Refs& r, const Screen& sc) {
     std::string name = Field(e, 0, 10);
     if (!Member(kKindBitmapFile_, name).exists) {
       s_.LogF("Screen[%s] : Bitmap[%s.BMP] does not exist.(EL040)\n", sc.name.c_str(), name.c_str());
+      LogKindFileWhy(s_, kKindBitmapFile_, name.c_str());
       result = WorseResult(result, kStepErrors);
     }
     Put32(Position(&sc, r.base, U32(e, 10)), uint32_t(AssignSlot(2, name)));

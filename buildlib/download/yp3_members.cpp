@@ -64,6 +64,7 @@ UpToDate CheckUpToDate(Yp3Build& b, uint16_t flags) {
     auto time = GetKindFileTime(s, kKindTextureFile, e.name.c_str());
     if (!time) {
       s.LogF("Texture[%s.TEX] does not exist.(EL030)\n", e.name.c_str());
+      LogKindFileWhy(s, kKindTextureFile, e.name.c_str());
       return UpToDate::Missing;
     }
     if (*time > *built) fresh = false;
@@ -72,6 +73,7 @@ UpToDate CheckUpToDate(Yp3Build& b, uint16_t flags) {
     auto time = GetKindFileTime(s, kKindBitmapFile, e.name.c_str());
     if (!time) {
       s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", e.name.c_str());
+      LogKindFileWhy(s, kKindBitmapFile, e.name.c_str());
       return UpToDate::Missing;
     }
     if (*time > *built) fresh = false;
@@ -257,12 +259,16 @@ int16_t BuildMemberSectionPac(Yp3Build& b) {
     const bool converted = svc.WriteBtmFile(e.name) == 0;
     auto btm = converted ? ReadKindFile(s, kKindBtm, e.name.c_str()) : std::nullopt;
     if (!btm) {
-      if (s.log.length == logged) s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", e.name.c_str());
+      if (s.log.length == logged) {
+        s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", e.name.c_str());
+        LogKindFileWhy(s, kKindBitmapFile, e.name.c_str());
+      }
       return kGen1Failed;
     }
     auto item = BitmapItemPac(*btm, options);
     if (!item) {
       s.LogF("Bitmap[%s.BMP] corrupted.(EL041)\n", e.name.c_str());
+      LogKindFileWhy(s, kKindBitmapFile, e.name.c_str(), "it is not a bitmap file");
       return kGen1Failed;
     }
     tables[2].push_back(uint32_t(data.size()));

@@ -170,6 +170,7 @@ struct Checker {
     else
       s().LogF("Screen[%s].Parts[%s] Line[%d] : Texture[%s.TEX] does not exist.(EL030)\n", name(),
                from.c_str(), line, texture.c_str());
+    LogKindFileWhy(s(), kKindTextureFile, texture.c_str());
     result = WorseGen1Result(result, kGen1Errors);
   }
 
@@ -210,6 +211,7 @@ struct Checker {
         auto file = ReadKindFile(s(), kKindTextureFile, item.c_str());
         if (!file || file->size() < 274) {
           s().LogF("Texture[%s.TEX] corrupted.(EL031)\n", item.c_str());
+          LogKindFileWhy(s(), kKindTextureFile, item.c_str(), "it is too short for a texture");
           return kGen1Failed;
         }
         if (Le16(*file, 270) != width || Le16(*file, 272) != height) {
@@ -236,6 +238,7 @@ struct Checker {
       const uint32_t position = Le32(v.file, at + 10);
       if (AccessKindFile(s(), kKindBitmapFile, item.c_str()) != 0) {
         s().LogF("Screen[%s] : Bitmap[%s.BMP] does not exist.(EL040)\n", name(), item.c_str());
+        LogKindFileWhy(s(), kKindBitmapFile, item.c_str());
         result = WorseGen1Result(result, kGen1Errors);
       }
       NumberedList& list = st.build.bitmaps;

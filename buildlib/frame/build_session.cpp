@@ -123,18 +123,16 @@ bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
     if (!(named && st.st_dev == errorLogFile_.first && st.st_ino == errorLogFile_.second)) CloseErrorLog();
   }
   if (!errorLog_.isOpen()) {
-    // No symbolic link at the name is followed: a link planted there is replaced by the log, as a
-    // whole-file save replaces it, and its target stays as it was.
-    const bool existed = errorLog_.open(*path, plat::OpenMode::WriteNoLink);
-    if (!existed && !errorLog_.open(*path, plat::OpenMode::CreateNew) &&
-        !(plat::IsSymbolicLink(*path) && plat::RemoveFile(*path) && errorLog_.open(*path, plat::OpenMode::CreateNew)))
-      return false;
+    // Only the log's own file is appended to: a symbolic link, a second name of a file elsewhere
+    // or another user's file at the name (planted before the build or swapped in during it) is
+    // replaced by a new log, and what it reached stays as it was.
+    if (!errorLog_.open(*path, plat::OpenMode::AppendOwn)) return false;
     if (!StatFound(errorLog_.path(), st)) {
       CloseErrorLog();
       return false;
     }
     errorLogFile_ = {st.st_dev, st.st_ino};
-    errorLogHasText_ = existed && st.st_size > 0;  // a file found may hold lines of another call
+    errorLogHasText_ = errorLog_.lengthAtOpen() > 0;  // a file found may hold lines of another call
   }
   if (out.empty()) return true;
   errorLogHasText_ = true;

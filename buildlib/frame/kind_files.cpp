@@ -513,4 +513,27 @@ int RenameKindFile(const BuildSession& s, int16_t fromKind, int16_t toKind, cons
   return plat::RenameFile(*from, *to) ? 0 : -1;
 }
 
+void LogKindFileWhy(BuildSession& s, int16_t kind, const char* name, std::string_view damaged) {
+  const auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) {
+    if (kind == kKindTextureFile || kind == kKindBitmapFile)
+      s.LogF("  %s is not in the project's %s list\n", name ? name : "",
+             kind == kKindTextureFile ? "texture" : "bitmap");
+    return;
+  }
+  // The path as the records hold it (in the code page, as the log is written), made whole with
+  // the working folder that a relative project folder is taken from.
+  std::string shown = plat::NativePath(*path);
+  if (shown.empty() || shown[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) shown = plat::StoredPath(cwd) + "/" + shown;
+  }
+  const std::string disk = plat::ResolvePath(*path);
+  std::string why = plat::ReadRefusal(disk);
+  struct stat st;
+  if (why.empty() && ::stat(disk.c_str(), &st) != 0) why = std::strerror(errno);
+  if (why.empty()) why = damaged;
+  if (!why.empty()) s.LogF("  %s: %s\n", shown.c_str(), why.c_str());
+}
+
 }  // namespace kiltrum

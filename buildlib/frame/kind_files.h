@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "buildlib/frame/build_inputs.h"
 #include "platform/base/bytes.h"
@@ -124,6 +125,12 @@ const FileState* KindFileStatus(const BuildSession& session, int16_t kind, const
 // Modification time in seconds since 1970; nothing when the file does not exist.
 std::optional<int64_t> GetKindFileTime(const BuildSession& session, int16_t kind,
                                        const char* name = nullptr);
+// The line that follows a message naming a screen, texture or bitmap whose file is missing, cannot
+// be read or is damaged: "  <the file's path>: <why>", why being the system's reason for a file
+// that is missing or refused, else damaged (a file that reads but cannot be used); no line for a
+// file that reads when damaged is empty. A texture or bitmap that the project's list does not
+// hold has no file: the line says so.
+void LogKindFileWhy(BuildSession& session, int16_t kind, const char* name, std::string_view damaged = {});
 // Renames the file of one kind to the path of another (for backups); 0 or -1.
 int RenameKindFile(const BuildSession& session, int16_t fromKind, int16_t toKind,
                    const char* name);

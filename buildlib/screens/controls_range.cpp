@@ -123,6 +123,7 @@ int16_t PobConverter::ConvertSlider(const ControlInput& c) {
     auto file = ReadKindFile(session, kKindTextureFile, texture.c_str());
     if (!file) {
       LogControl(c.name, ("no Texture[" + texture + ".TEX].(EL030)").c_str());
+      LogKindFileWhy(session, kKindTextureFile, texture.c_str());
       status = -1;
     } else {
       if (file->size() < 288) {

@@ -354,6 +354,7 @@ void PacWriter::UngroupTexture(const DrawingSource& src, size_t at, int mode, in
   Warn();
   if (AccessKindFile(session, kKindTextureFile, name.c_str()) != 0) {
     session.LogF("Texture[%s.TEX] does not exist.(EL030)\n", name.c_str());
+    LogKindFileWhy(session, kKindTextureFile, name.c_str());
     FailStatus();
     return;
   }
@@ -361,6 +362,7 @@ void PacWriter::UngroupTexture(const DrawingSource& src, size_t at, int mode, in
   if (!file || file->size() < kTextureDrawings + 16 ||
       InU32(*file, kTextureDrawings + 4) > file->size() - kTextureDrawings - 16) {
     session.LogF("Texture[%s.TEX] corrupted.(EL031)\n", name.c_str());
+    LogKindFileWhy(session, kKindTextureFile, name.c_str(), "its drawings run past its end");
     FailStatus();
     return;
   }

@@ -50,6 +50,7 @@ int16_t PacWriter::ReadKindFileToPad(int16_t kind, const char* name) {
                      path ? path->c_str() : "");
       }
     }
+    if (kind == kKindPad || kind == kKindTextureFile || kind == kKindBitmapFile) LogKindFileWhy(session, kind, name);
     return -1;
   }
   std::string why;

@@ -736,6 +736,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
         if (AccessKindFile(session, kKindTextureFile, texture.c_str()) != 0 || !file) {
           Log("Screen[%s].Parts[%s].Control[%s] : no Texture[%s.TEX].(EL030)\n", screenName.c_str(),
               partName.c_str(), e.name.c_str(), texture.c_str());
+          LogKindFileWhy(session, kKindTextureFile, texture.c_str());
           FailStatus();
         } else if (file->size() < kDataFileHeaderSize) {
           Log("Texture[%s.TEX] corrupted.(EL031)\n", texture.c_str());

@@ -144,6 +144,8 @@ int16_t Po3Converter::CheckPo3UpToDate() {
       Log("Please save Screen[%s.PAD] again.(EL005)\n", name);
     else
       Log("Screen[%s] does not exist.(EL006)\n", name);
+    // The screen's own file, when that is what is missing (else an earlier message said why).
+    LogKindFileWhy(session, kKindPad, name);
     return -1;
   }
   if (AccessKindFile(session, kKindPo3, name) != 0) return 1;

@@ -110,6 +110,7 @@ int16_t PobConverter::CheckPobUpToDate() {
       Log("Please save Screen[%s.PAD] again.(EL005)\n", name);
     else
       Log("Screen[%s] does not exist.(EL006)\n", name);
+    LogKindFileWhy(session, kKindPad, name);
     return -1;
   }
   auto stale = [&]() -> int16_t {

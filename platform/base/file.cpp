@@ -31,6 +31,10 @@ namespace {
 
 std::string ErrnoText(int e) { return std::strerror(e); }
 
+// The plain file of this one name and of this user, opened for appending: whatever else stands at
+// the name is replaced by a new file. The descriptor, or -1 with errno set.
+int OpenOwnForAppend(const std::string& native, bool* created);
+
 timespec ToTimespec(FileTime t) {
   timespec ts;
   ts.tv_sec = static_cast<time_t>(t / 1000000000);
@@ -79,13 +83,17 @@ bool File::open(std::string_view path, OpenMode mode, int64_t limit) {
     case OpenMode::CreateReadWrite: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::WriteNoLink: flags |= O_WRONLY | O_NOFOLLOW | O_NONBLOCK; break;
     case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+    case OpenMode::AppendOwn: break;
   }
   // An existing file is opened without waiting at a pipe or a device, which are refused for what
   // they are: a build or a window must not hang on one, nor read one without end.
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Write || mode == OpenMode::ReadWrite;
   std::string why;
   struct stat st;
-  int fd = existing ? OpenPlainFile(native, flags, &why, limit, &st) : ::open(native.c_str(), flags, 0666);
+  bool created = false;
+  int fd = existing                        ? OpenPlainFile(native, flags, &why, limit, &st)
+           : mode == OpenMode::AppendOwn ? OpenOwnForAppend(native, &created)
+                                           : ::open(native.c_str(), flags, 0666);
   if (fd < 0) {
     if (!existing) return fail();
     error_ = why;
@@ -104,7 +112,7 @@ bool File::open(std::string_view path, OpenMode mode, int64_t limit) {
     return fail();
   }
   if (mode == OpenMode::WriteNoLink) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (mode == OpenMode::Create || mode == OpenMode::CreateReadWrite || mode == OpenMode::CreateNew)
+  if (mode == OpenMode::Create || mode == OpenMode::CreateReadWrite || mode == OpenMode::CreateNew || created)
     if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   abort();
   fd_ = fd;
@@ -572,14 +580,38 @@ Result<bool> PendingFile::commit() {
     ok = false;
     e = errno;
   }
+  // What is renamed into place is the file written here. Another process may have put a link or a
+  // file of its own at the temporary name meanwhile: that is not renamed, and one put there in the
+  // moment between the look and the rename is taken away from the target's name again. Either way
+  // the save fails, and nothing at either name is followed.
+  struct stat mine;
+  if (ok && fstat(locked, &mine) != 0) {
+    ok = false;
+    e = errno;
+  }
+  auto holdsMine = [&mine](const std::string& name) {
+    struct stat named;
+    return ::lstat(name.c_str(), &named) == 0 && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
+  };
+  std::string why;
+  if (ok && !holdsMine(temp_)) {
+    ok = false;
+    why = "its temporary file " + temp_ + " was replaced by another process before it was put in place";
+  }
   if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) {
     ok = false;
     e = errno;
   }
+  if (ok && !holdsMine(target_)) {
+    ::unlink(target_.c_str());
+    if (PathCache* cache = CurrentPathCache()) cache->Removed(target_);
+    ok = false;
+    why = "its temporary file " + temp_ + " was replaced by another process while it was put in place";
+  }
   if (!ok) ::unlink(temp_.c_str());
   if (locked >= 0) ::close(locked);
   temp_.clear();
-  if (!ok) return Fail(target_ + ": " + ErrnoText(e));
+  if (!ok) return Fail(target_ + ": " + (why.empty() ? ErrnoText(e) : why));
   if (PathCache* cache = CurrentPathCache()) cache->Added(target_);
   return true;
 }
@@ -608,38 +640,54 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
   return file.commit();
 }
 
-bool AppendToFile(std::string_view path, std::span<const uint8_t> data) {
-  std::string native = ResolvePath(path);
+namespace {
+
+int OpenOwnForAppend(const std::string& native, bool* created) {
   constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   PathCache* cache = CurrentPathCache();
-  bool created = false;
-  int fd = -1;
-  // Only a plain file of this one name is appended to. A symbolic link, a second name of another
-  // file, a pipe or a device at the name is removed and a file of its own made in its place, as
-  // an in-place write does; a name that keeps changing under it fails.
-  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    fd = ::open(native.c_str(), kFlags);
+  *created = false;
+  // Only a plain file of this one name and of this user is appended to. A symbolic link, a second
+  // name of another file, another user's file, a pipe or a device at the name is removed and a
+  // file of its own made in its place, as an in-place write does; a name that keeps changing under
+  // it fails. What is checked is the open file itself, so nothing put at the name after the check
+  // is written to.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(native.c_str(), kFlags);
     if (fd >= 0) {
       struct stat st;
-      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) break;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()) {
+        fcntl(fd, F_SETFL, kFlags & ~(O_NONBLOCK | O_CLOEXEC));
+        return fd;
+      }
       ::close(fd);
-      fd = -1;
     } else if (errno == ENOENT) {
       // An existing file leaves its folder as it was; only a file made here is news to the folder.
       fd = ::open(native.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
       if (fd >= 0) {
-        created = true;
-        break;
+        *created = true;
+        fcntl(fd, F_SETFL, kFlags & ~(O_NONBLOCK | O_CLOEXEC));
+        return fd;
       }
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST) return -1;
       continue;
     } else if (errno != ELOOP && errno != ENXIO && errno != ENODEV && errno != ETXTBSY) {
-      return false;  // a folder, a read-only file, a folder that cannot be written
+      return -1;  // a folder, a read-only file, a folder that cannot be written
     }
-    if (::unlink(native.c_str()) != 0 && errno != ENOENT) return false;
+    if (::unlink(native.c_str()) != 0 && errno != ENOENT) return -1;
     if (cache) cache->Removed(native);
   }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+bool AppendToFile(std::string_view path, std::span<const uint8_t> data) {
+  std::string native = ResolvePath(path);
+  bool created = false;
+  const int fd = OpenOwnForAppend(native, &created);
   if (fd < 0) return false;
+  PathCache* cache = CurrentPathCache();
   bool ok = WriteAll(fd, data.data(), data.size());
   if (::close(fd) != 0) ok = false;
   if (created && cache) cache->Added(native);

@@ -22,6 +22,9 @@ enum class OpenMode {
   CreateReadWrite,  // created or truncated, both
   WriteNoLink,      // an existing plain file, writing; a symbolic link at the name is refused
   CreateNew,        // a new plain file, writing; refused when any file or link holds the name
+  AppendOwn,        // the plain file of this one name and of this user, appending; made when
+                    // missing, and made anew in place of anything else at the name (a symbolic
+                    // link, a second name of another file, another user's file, a pipe)
 };
 
 enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };

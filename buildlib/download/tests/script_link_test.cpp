@@ -307,7 +307,8 @@ TEST_F(ScriptLink, MissingTextsAndBitmapsAreErrors) {
   YraBuild b(p.session);
   ASSERT_EQ(Link(b), -2);
   EXPECT_EQ(p.Log(), "Screen[S1].Parts[PA] Line[7] : Registered Text[MISSING] does not exist.(EL050)\r\n"
-                     "Screen[S1] : Bitmap[OTHER.BMP] does not exist.(EL040)\r\n");
+                     "Screen[S1] : Bitmap[OTHER.BMP] does not exist.(EL040)\r\n"
+                     "  OTHER is not in the project's bitmap list\r\n");
 }
 
 TEST_F(ScriptLink, UnreadableOrDamagedScreenFilesFail) {

@@ -106,7 +106,8 @@ TEST(MakeScreenPob, EntryPointOfTheLibraryWritesTheFile) {
                  nullptr, nullptr, nullptr),
             0);
   EXPECT_FALSE(project.PobExists("GONE"));
-  EXPECT_EQ(project.Log(), "Screen[GONE] does not exist.(EL006)\r\n");
+  EXPECT_EQ(project.Log(),
+            "Screen[GONE] does not exist.(EL006)\r\n  " + project.PadPath("GONE") + ": No such file or directory\r\n");
 
   // The plain entry point: the project record without its model extension.
   using MakePlain = int (*)(const char*, MKC_PROJ*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*);

@@ -381,10 +381,12 @@ TEST_F(Po3Fixture, UpToDateRules) {
   EXPECT_FALSE(std::filesystem::exists(project.Folder() + "MAIN.PAC"));
   // Without its PAC: EL006 (EL005 for the global screen).
   Run(s, "MAIN", false);
-  EXPECT_EQ(Log(), "Screen[MAIN] does not exist.(EL006)\n");
+  // The fixture's screen file is not there either: the line after the message names it.
+  const std::string missing = "  " + project.Folder() + "MAIN.PAD: No such file or directory\n";
+  EXPECT_EQ(Log(), "Screen[MAIN] does not exist.(EL006)\n" + missing);
   global = true;
   Run(s, "MAIN", false);
-  EXPECT_EQ(Log(), "Please save Screen[MAIN.PAD] again.(EL005)\n");
+  EXPECT_EQ(Log(), "Please save Screen[MAIN.PAD] again.(EL005)\n" + missing);
 }
 
 TEST_F(Po3Fixture, GlobalScreenHeadAndErrorDisplayPart) {

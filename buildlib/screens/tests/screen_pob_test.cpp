@@ -362,13 +362,16 @@ TEST_F(ScreenFixture, DamagedScreenFileIsReportedNotRead) {
 
 // Each screen the converter starts begins the log afresh, with the log-reset word and without.
 TEST_F(ScreenFixture, EachScreenStartsTheLogAfresh) {
+  auto missing = [this](const std::string& name) {
+    return "Screen[" + name + "] does not exist.(EL006)\r\n  " + project.PadPath(name) + ": No such file or directory\r\n";
+  };
   EXPECT_EQ(Convert("FIRST"), -1);
-  EXPECT_EQ(project.Log(), "Screen[FIRST] does not exist.(EL006)\r\n");
+  EXPECT_EQ(project.Log(), missing("FIRST"));
   EXPECT_EQ(Convert("SECOND"), -1);
-  EXPECT_EQ(project.Log(), "Screen[SECOND] does not exist.(EL006)\r\n");
+  EXPECT_EQ(project.Log(), missing("SECOND"));
   project.record.ext.logReset = 1;
   EXPECT_EQ(Convert("THIRD"), -1);
-  EXPECT_EQ(project.Log(), "Screen[THIRD] does not exist.(EL006)\r\n");
+  EXPECT_EQ(project.Log(), missing("THIRD"));
 }
 
 // The screen model word of header A and the global screen head's byte 19 by screen size,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 #include <set>
@@ -290,6 +291,37 @@ TEST_F(Files, PendingFileFollowsNoPlantedLink) {
   EXPECT_FALSE(PendingFile().commit().ok());
 }
 
+// Another process that swaps the temporary for a link or a file of its own before the commit:
+// what it put there is not renamed into place, the commit says so, the target keeps its old
+// bytes and what the link leads to is left alone.
+TEST_F(Files, PendingFileRenamesOnlyWhatItWrote) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link at the temporary name" : "another file at the temporary name");
+    Put("victim", "keep");
+    Put("OUT.YP5", "old");
+    PendingFile file;
+    ASSERT_TRUE(file.begin(dir + "/OUT.YP5").ok());
+    ASSERT_TRUE(file.write("new", 3));
+    std::string temp;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().starts_with(".OUT.YP5.")) temp = e.path().string();
+    ASSERT_FALSE(temp.empty());
+    fs::rename(temp, dir + "/moved");
+    if (link)
+      fs::create_symlink(dir + "/victim", temp);
+    else
+      Put(fs::path(temp).filename().string(), "planted");
+    const auto put = file.commit();
+    ASSERT_FALSE(put.ok());
+    EXPECT_NE(put.error().find("replaced by another process"), std::string::npos) << put.error();
+    EXPECT_FALSE(fs::is_symlink(dir + "/OUT.YP5"));
+    EXPECT_EQ(Get("OUT.YP5"), "old");
+    EXPECT_EQ(Get("victim"), "keep");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    fs::remove(dir + "/moved");
+  }
+}
+
 // The wait for the disk runs beside the caller: while the sync is held, the file is not in place
 // and the caller goes on; the commit that follows puts it in place, a failed sync leaves the
 // target as it was and says why, and a file dropped while its sync waits leaves no temporary and
@@ -464,30 +496,42 @@ TEST(InputLimits, EveryKindHasAFiniteLimit) {
 
 // An append writes into a plain file of that one name only: a symbolic link, a second name of
 // another file and a pipe at the name are replaced by a file of their own, and what they lead to
-// is left alone.
+// is left alone. The same holds for a file opened to append to (a log held open through a build).
 TEST_F(Files, AppendFollowsNoLink) {
-  Put("victim", "keep");
-  fs::create_symlink(dir + "/victim", dir + "/LOG");
-  fs::create_hard_link(dir + "/victim", dir + "/HARD");
-  ASSERT_EQ(mkfifo((dir + "/PIPE").c_str(), 0600), 0);
-  const uint8_t a[] = {'a'}, b[] = {'b'};
-  for (const char* name : {"LOG", "HARD", "PIPE"}) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(AppendToFile(dir + "/" + name, a));
-    ASSERT_TRUE(AppendToFile(dir + "/" + name, b));
-    EXPECT_FALSE(fs::is_symlink(dir + "/" + name));
-    EXPECT_TRUE(fs::is_regular_file(dir + "/" + name));
-    EXPECT_EQ(fs::hard_link_count(dir + "/" + name), 1u);
-    EXPECT_EQ(Get(name), "ab");
+  auto appendOpen = [](const std::string& path, std::span<const uint8_t> bytes) {
+    File f;
+    return f.open(path, OpenMode::AppendOwn) && f.write(bytes.data(), bytes.size()) && f.close();
+  };
+  const std::vector<std::pair<const char*, std::function<bool(const std::string&, std::span<const uint8_t>)>>> appenders = {
+      {"AppendToFile", [](const std::string& path, std::span<const uint8_t> bytes) { return AppendToFile(path, bytes); }},
+      {"File::open AppendOwn", appendOpen}};
+  for (const auto& [how, append] : appenders) {
+    SCOPED_TRACE(how);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Put("victim", "keep");
+    fs::create_symlink(dir + "/victim", dir + "/LOG");
+    fs::create_hard_link(dir + "/victim", dir + "/HARD");
+    ASSERT_EQ(mkfifo((dir + "/PIPE").c_str(), 0600), 0);
+    const uint8_t a[] = {'a'}, b[] = {'b'};
+    for (const char* name : {"LOG", "HARD", "PIPE"}) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(append(dir + "/" + name, a));
+      ASSERT_TRUE(append(dir + "/" + name, b));
+      EXPECT_FALSE(fs::is_symlink(dir + "/" + name));
+      EXPECT_TRUE(fs::is_regular_file(dir + "/" + name));
+      EXPECT_EQ(fs::hard_link_count(dir + "/" + name), 1u);
+      EXPECT_EQ(Get(name), "ab");
+    }
+    EXPECT_EQ(Get("victim"), "keep");
+    EXPECT_EQ(fs::hard_link_count(dir + "/victim"), 1u);
+    ASSERT_TRUE(append(dir + "/NEW", a));
+    ASSERT_TRUE(append(dir + "/new", b));  // the existing file, found without regard to case
+    EXPECT_EQ(Get("NEW"), "ab");
+    fs::create_directory(dir + "/FOLDER");
+    EXPECT_FALSE(append(dir + "/FOLDER", a));
+    EXPECT_TRUE(fs::is_directory(dir + "/FOLDER"));
   }
-  EXPECT_EQ(Get("victim"), "keep");
-  EXPECT_EQ(fs::hard_link_count(dir + "/victim"), 1u);
-  ASSERT_TRUE(AppendToFile(dir + "/NEW", a));
-  ASSERT_TRUE(AppendToFile(dir + "/new", b));  // the existing file, found without regard to case
-  EXPECT_EQ(Get("NEW"), "ab");
-  fs::create_directory(dir + "/FOLDER");
-  EXPECT_FALSE(AppendToFile(dir + "/FOLDER", a));
-  EXPECT_TRUE(fs::is_directory(dir + "/FOLDER"));
 }
 
 // A file written in place is written over only when it is a plain file of that one name: a planted

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@
 #include "model/data_file.h"
 #include "model/record_access.h"
 #include "platform/base/file.h"
+#include "platform/base/ini.h"
 #include "platform/lha/lha.h"
 #include "tools/buildproject/sample_files.h"
 #include "tools/buildproject/tests/build_run.h"
@@ -448,6 +450,56 @@ TEST(BuildProject, AProjectThatCannotBeOpenedIsNamed) {
             std::string::npos)
       << invalid.output;
   EXPECT_EQ(invalid.output.find("the project \n"), std::string::npos) << invalid.output;
+}
+
+// What a failure names, with the file it comes from and why: a project file without its folder,
+// a panel table missing or unusable, and a screen, texture or bitmap whose file is missing or
+// damaged (the system's own message, then the file's path and the reason).
+TEST(BuildProject, AFailureNamesItsFileAndWhy) {
+  struct Case {
+    const char* what;
+    const char* project;
+    std::function<void(const std::string&)> spoil;
+    int status;
+    std::string said;  // after the program folder's path, where the text names it
+  };
+  auto remove = [](const char* name) { return [name](const std::string& f) { fs::remove(f + name); }; };
+  auto empty = [](const char* name) {
+    return [name](const std::string& f) { ASSERT_TRUE(plat::SaveFile(f + name, plat::Bytes{})); };
+  };
+  const std::vector<Case> cases = {
+      {"no Dir= in the project file", "SAMPLE",
+       [](const std::string& f) {
+         ASSERT_TRUE(plat::WriteProfileString(f + "SYSTEM/SAMPLE.PRO", "Page 1", "Dir", nullptr));
+       },
+       2, "SYSTEM/SAMPLE.PRO names no project folder (Dir= of [Page 1] is missing or empty)\n"},
+      {"no panel table", "SAMPLE", remove("SYSTEM/ENTRY.INI"), 2,
+       "SYSTEM/ENTRY.INI: No such file or directory\n"},
+      {"a panel table without its summary", "SAMPLE", empty("SYSTEM/ENTRY.INI"), 2,
+       "SYSTEM/ENTRY.INI: Summary section invalid.\n"},
+      {"no global screen", "SAMPLE", remove("SAMPLE/GLOBAL.PAD"), 1,
+       "SAMPLE/GLOBAL.PAD: No such file or directory\n"},
+      {"no screen", "SAMPLE", remove("SAMPLE/LEVEL.PAD"), 1, "SAMPLE/LEVEL.PAD: No such file or directory\n"},
+      {"no texture", "SAMPLE", remove("LIB/TEX/BRICK.TEX"), 1, "LIB/TEX/BRICK.TEX: No such file or directory\n"},
+      {"an empty texture", "SAMPLE", empty("LIB/TEX/BRICK.TEX"), 1, "LIB/TEX/BRICK.TEX: it is too short for a texture\n"},
+      {"no bitmap", "SAMPLE", remove("LIB/BMP/LOGO.BMP"), 1, "LIB/BMP/LOGO.BMP: No such file or directory\n"},
+      {"no screen, first generation", "SAMPLE3", remove("SAMPLE3/LEVEL.PAD"), 1,
+       "SAMPLE3/LEVEL.PAD: No such file or directory\n"},
+      {"no texture, first generation", "SAMPLE3", remove("LIB/TEX/PLATE.TEX"), 1,
+       "LIB/TEX/PLATE.TEX: No such file or directory\n"},
+      {"no bitmap, first generation", "SAMPLE3", remove("LIB/BMP/BADGE.BMP"), 1,
+       "LIB/BMP/BADGE.BMP: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = CopySample("words");
+    c.spoil(folder);
+    const CommandOutcome r = BuildProject(folder, c.project);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(folder + c.said), std::string::npos) << r.output;
+    // Nothing is built from the program folder's own files into its own output folder.
+    EXPECT_FALSE(fs::exists(folder + "OBJ"));
+  }
 }
 
 // A texture file of random bytes is reported as that texture's damage, as an empty one is.

@@ -3,6 +3,7 @@
 // builds killed at each rename and at points between, and what stands at the transmission file's
 // name. Every transmission file under its name is whole and equal to a lone build's, or absent.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -442,6 +443,242 @@ TEST_F(BuildOutside, AnUnusableTemporaryFolderIsNamed) {
   fs::create_directories(prog / "QX.INI");
   EXPECT_EQ(Build(prog, "SAMPLE"), 2);
   EXPECT_NE(Output().find("QX.INI: Is a directory"), std::string::npos) << Output();
+}
+
+// The calls of the kinds named (strace's -e trace=) that a whole build makes, in order, as strace
+// shows them with the files of their descriptors (-y).
+std::vector<std::string> TracedCalls(const fs::path& prog, const std::string& project, const std::string& calls,
+                                     const fs::path& trace, const fs::path& out) {
+  std::vector<std::string> lines;
+  if (RunProcess({"strace", "-E", kNoLeakCheck, "-y", "-o", trace.string(), "-e", "trace=" + calls, BUILDPROJECT,
+                  prog.string(), project},
+                 out) < 0)
+    return lines;
+  std::istringstream in(Slurp(trace));
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0]))) lines.push_back(line);
+  return lines;
+}
+
+// The 1-based number among the calls of its own kind of the first call (or the last, from the
+// end) whose line matches; 0 when none does.
+int CallNumber(const std::vector<std::string>& lines, const std::string& call, const std::regex& match, bool last = false) {
+  int n = 0, found = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind(call + "(", 0) != 0) continue;
+    ++n;
+    if (std::regex_search(line, match)) {
+      found = n;
+      if (!last) break;
+    }
+  }
+  return found;
+}
+
+// A build stopped by strace just after the n-th call of a kind (a SIGSTOP sent as that call
+// returns), held while whileStopped runs, then let go to its end. The build's exit status; -1 when
+// it never reached the call.
+int BuildStoppedAfter(const fs::path& prog, const std::string& project, const std::string& call, int n,
+                      const std::function<void()>& whileStopped, const fs::path& out) {
+  const fs::path trace = out.string() + ".trace";
+  fs::remove(trace);
+  const pid_t tracer = Start({"strace", "-E", kNoLeakCheck, "-o", trace.string(), "-e", "trace=" + call, "-e",
+                              "inject=" + call + ":signal=STOP:when=" + std::to_string(n), BUILDPROJECT, prog.string(),
+                              project},
+                             out);
+  if (tracer < 0) return -1;
+  // strace's word that the build has stopped, or strace's end when the build never got there.
+  for (;;) {
+    if (Slurp(trace).find("--- stopped by SIGSTOP ---") != std::string::npos) break;
+    int status = 0;
+    if (::waitpid(tracer, &status, WNOHANG) == tracer) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::string children = Slurp("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+  const pid_t build = static_cast<pid_t>(std::atoi(children.c_str()));
+  whileStopped();
+  if (build > 0) ::kill(build, SIGCONT);
+  return Wait(tracer);
+}
+
+// The program's scratch folders of the combine (QX_TMP/combine.XXXXXX).
+std::vector<fs::path> CombineFolders(const fs::path& prog) {
+  std::vector<fs::path> found;
+  if (!fs::is_directory(prog / "QX_TMP")) return found;
+  for (const auto& e : fs::directory_iterator(prog / "QX_TMP"))
+    if (e.path().filename().string().rfind("combine.", 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+// A second name of a file outside swapped in at the build log while the build runs, after the
+// screens and before the project's messages: the messages go into a log of the build's own, and
+// the outside file keeps its bytes. (Planted before the build, the name is made anew as well.)
+TEST_F(BuildOutside, ALinkSwappedInAtTheLogDuringABuildTakesNoMessage) {
+  if (!StraceWorks(root)) GTEST_SKIP() << "strace cannot trace here";
+  // A bitmap the project shows is missing: the project's link logs it, after every screen.
+  auto fixture = [this](const std::string& name) {
+    const fs::path prog = Fresh(name);
+    fs::remove(prog / "LIB/BMP/LOGO.BMP");
+    return prog;
+  };
+  const std::vector<std::string> calls =
+      TracedCalls(fixture("count"), "SAMPLE", "openat,write", root / "count.trace", root / "build.txt");
+  ASSERT_NE(Output().find("Bitmap[LOGO.BMP] does not exist"), std::string::npos) << Output();
+  // The last file the screens read: the last screen file opened.
+  const int after = CallNumber(calls, "openat", std::regex("\\.PAD\""), true);
+  ASSERT_GT(after, 0);
+  const std::string outside = "bytes of a file outside the project\n";
+  int tries = 0, kept = 0;
+  for (const bool planted : {false, true}) {
+    SCOPED_TRACE(planted ? "planted before the build" : "swapped in during the build");
+    ++tries;
+    const fs::path prog = fixture("log");
+    Spit(root / "outside.txt", outside);
+    const fs::path log = prog / "SAMPLE/OBJ/COMPILE.ERR";
+    auto swap = [&] {
+      fs::create_directories(log.parent_path());
+      fs::remove(log);
+      fs::create_hard_link(root / "outside.txt", log);
+    };
+    int r;
+    if (planted) {
+      swap();
+      r = Build(prog, "SAMPLE");
+    } else {
+      r = BuildStoppedAfter(prog, "SAMPLE", "openat", after, swap, root / "build.txt");
+    }
+    EXPECT_EQ(r, 1) << Output();
+    EXPECT_EQ(Slurp(root / "outside.txt"), outside);
+    EXPECT_EQ(fs::hard_link_count(root / "outside.txt"), 1u);
+    EXPECT_EQ(fs::hard_link_count(log), 1u);
+    EXPECT_NE(Slurp(log).find("Bitmap[LOGO.BMP] does not exist.(EL040)"), std::string::npos) << Slurp(log);
+    kept += !HasFailure();
+  }
+  std::printf("a second name of an outside file at the build log: %d tries, outside file kept in %d\n", tries, kept);
+}
+
+// Another process swaps the transmission file's temporary for a link to a file outside (or a file
+// of its own) while the build runs: before the build's last look at its temporary, or between that
+// look and the rename. The build fails and says so; no link and no file of the other process
+// stands under the name, and what the link leads to keeps its bytes. The next build is whole.
+TEST_F(BuildOutside, ATemporarySwappedDuringABuildIsNotPutInPlace) {
+  if (!StraceWorks(root)) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_NO_FATAL_FAILURE(LoneBuilds());
+  const std::string statCalls = "newfstatat,lstat,statx";
+  const std::vector<std::string> calls = TracedCalls(Fresh("count"), "SAMPLE", statCalls, root / "count.trace", root / "build.txt");
+  // The looks at the temporary name of the transmission file, which follow no link.
+  const std::regex temporary("\"[^\"]*/\\.SAMPLE\\.YP5\\.\\d+\\.\\d+\\.tmp\".*AT_SYMLINK_NOFOLLOW");
+  struct Point {
+    std::string call;
+    int n;
+    const char* what;
+  };
+  std::vector<Point> points;
+  for (const std::string& call : {std::string("newfstatat"), std::string("lstat"), std::string("statx")}) {
+    const int first = CallNumber(calls, call, temporary), last = CallNumber(calls, call, temporary, true);
+    if (first > 0) points.push_back({call, first, "after the first look"});
+    if (last > first) points.push_back({call, last, "after the last look"});
+  }
+  ASSERT_FALSE(points.empty()) << Slurp(root / "count.trace");
+  const std::string outside = "bytes of a file outside the project\n";
+  int tries = 0, refused = 0;
+  for (const Point& p : points) {
+    for (const bool link : {true, false}) {
+      SCOPED_TRACE(std::string(p.what) + (link ? ": a link" : ": a file"));
+      ++tries;
+      const fs::path prog = Fresh("swap");
+      Spit(root / "outside.txt", outside);
+      const fs::path obj = prog / "SAMPLE/OBJ";
+      auto swap = [&] {
+        for (const auto& e : fs::directory_iterator(obj)) {
+          const std::string leaf = e.path().filename().string();
+          if (leaf.rfind(".SAMPLE.YP5.", 0) != 0) continue;
+          fs::rename(e.path(), root / "moved.tmp");
+          if (link)
+            fs::create_symlink(root / "outside.txt", e.path());
+          else
+            Spit(e.path(), outside);
+        }
+      };
+      EXPECT_EQ(BuildStoppedAfter(prog, "SAMPLE", p.call, p.n, swap, root / "build.txt"), 1) << Output();
+      EXPECT_NE(Output().find("replaced by another process"), std::string::npos) << Output();
+      EXPECT_FALSE(fs::is_symlink(obj / "SAMPLE.YP5"));
+      EXPECT_NE(Slurp(obj / "SAMPLE.YP5"), outside);
+      EXPECT_EQ(Slurp(root / "outside.txt"), outside);
+      ASSERT_EQ(Build(prog, "SAMPLE"), 0) << Output();
+      EXPECT_EQ(Slurp(obj / "SAMPLE.YP5"), lone.at("OBJ/SAMPLE.YP5"));
+      refused += !HasFailure();
+    }
+  }
+  std::printf("a temporary swapped during the build: %d tries, refused and named in %d\n", tries, refused);
+}
+
+// A build killed while its combine folder stands leaves it; a later build removes it, but not the
+// folder of a build that is still running (held stopped meanwhile), nor anything else in the
+// temporary folder. A folder that another process keeps writing into while its build ends is
+// removed by a later build once the writing has stopped.
+TEST_F(BuildOutside, ALaterBuildRemovesTheScratchFoldersOfEndedBuildsOnly) {
+  if (!StraceWorks(root)) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_NO_FATAL_FAILURE(LoneBuilds());
+  const std::vector<std::string> calls =
+      TracedCalls(Fresh("count"), "SAMPLE", "rename,renameat,renameat2", root / "count.trace", root / "build.txt");
+  // The combine puts the transmission file with the project in place while its folder stands.
+  std::string call;
+  int n = 0;
+  for (const char* c : {"rename", "renameat", "renameat2"})
+    if (!n) {
+      n = CallNumber(calls, c, std::regex("/SAMPLE\\.YP5\"[^\"]*$"), true);
+      call = c;
+    }
+  ASSERT_GT(n, 0) << Slurp(root / "count.trace");
+
+  const fs::path prog = Fresh("scratch");
+  fs::create_directories(prog / "QX_TMP");
+  Spit(prog / "QX_TMP/KEEP.TXT", "another program's file");
+  EXPECT_EQ(RunProcess({"strace", "-E", kNoLeakCheck, "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                        "inject=" + call + ":signal=KILL:when=" + std::to_string(n), BUILDPROJECT, prog.string(), "SAMPLE"},
+                       root / "build.txt"),
+            128 + SIGKILL);
+  const std::vector<fs::path> killed = CombineFolders(prog);
+  ASSERT_EQ(killed.size(), 1u) << "the killed build's folder";
+
+  // A build of the other project while SAMPLE's build is held at the same point (the held build
+  // starts from no output, as the counted one did).
+  fs::remove_all(prog / "SAMPLE/OBJ");
+  fs::remove_all(prog / "SAMPLE/OBJ3");
+  std::vector<fs::path> whileHeld;
+  int other = -1;
+  const int held = BuildStoppedAfter(
+      prog, "SAMPLE", call, n,
+      [&] {
+        other = Build(prog, "SAMPLE3", "other.txt");
+        whileHeld = CombineFolders(prog);
+      },
+      root / "held.txt");
+  EXPECT_EQ(other, 0) << Output("other.txt");
+  EXPECT_EQ(held, 0) << Output("held.txt");
+  ASSERT_EQ(whileHeld.size(), 1u) << "only the held build's folder stands while it is held";
+  EXPECT_NE(whileHeld[0], killed[0]);
+  EXPECT_EQ(Slurp(prog / "SAMPLE/OBJ/SAMPLE.YP5"), lone.at("OBJ/SAMPLE.YP5"));
+  EXPECT_TRUE(CombineFolders(prog).empty());
+
+  // Another process that keeps writing into every combine folder while a build runs.
+  const fs::path stop = root / "stop-filler";
+  const pid_t filler = Start({"sh", "-c",
+                              "i=0; while [ ! -e \"$2\" ]; do for d in \"$1\"/combine.*/; do "
+                              "[ -d \"$d\" ] && printf x > \"$d/f$i\" 2>/dev/null; done; i=$((i+1)); done",
+                              "sh", (prog / "QX_TMP").string(), stop.string()},
+                             root / "filler.txt");
+  EXPECT_EQ(Build(prog, "SAMPLE3", "filled.txt"), 0) << Output("filled.txt");
+  Spit(stop, "");
+  EXPECT_EQ(Wait(filler), 0);
+  const size_t leftAfterFilling = CombineFolders(prog).size();
+  EXPECT_EQ(Build(prog, "SAMPLE"), 0) << Output();
+  EXPECT_TRUE(CombineFolders(prog).empty());
+  EXPECT_EQ(Slurp(prog / "QX_TMP/KEEP.TXT"), "another program's file");
+  std::printf("scratch folders: killed build's removed by the next, held build's kept; a filled folder left by "
+              "its build %zu time(s), removed by the next build\n",
+              leftAfterFilling);
 }
 
 }  // namespace
