@@ -7,6 +7,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/serial_transfer.h"
+#include "loader/test_hold.h"
 #include "model/transmission_check.h"
 #include "platform/base/codepage.h"
 #include "platform/base/command_line.h"
@@ -223,6 +224,7 @@ void LoaderApp::StartTransfer() {
     port_->ClearStop();
     body = [this] { return SerialTransfer(*port_, settings_).Run(); };
   }
+  HoldForTests("checked");
   try {
     worker_ = std::thread([this, run, body] {
       int result = body();

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "loader/loader_strings.h"
+#include "loader/test_hold.h"
 #include "loader/yp3_convert.h"
 #include "platform/base/mbcs_name.h"
 
@@ -350,6 +351,7 @@ int SerialTransfer::StartDownload() {
 
 int SerialTransfer::SendBlocks() {
   const int mode = settings_.mode;
+  HoldForTests("sending");
   FILE* f = std::fopen(settings_.fileList.c_str(), "rb");
   if (!f) return Fail(160);
   auto fail = [&](int id) {

@@ -7,6 +7,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
+#include "loader/test_hold.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
@@ -268,6 +269,7 @@ int UsbTransfer::UsbTransferFiles(const std::string& folder, const std::string& 
       worker_.RequestGet(entry, name);
     } else if (settings_.mode == kDownload) {
       ShowStatus(view_, 385);
+      HoldForTests("sending");
       worker_.RequestPut(entry, name);
     } else {
       continue;
