@@ -41,15 +41,16 @@ void UsbWorker::Post(Message m) {
 }
 
 void UsbWorker::RequestGet(const std::string& local, const std::string& remote) {
-  Post({kRequestGet, local, remote});
+  Post({kRequestGet, local, remote, nullptr});
 }
-void UsbWorker::RequestPut(const std::string& local, const std::string& remote) {
-  Post({kRequestPut, local, remote});
+void UsbWorker::RequestPut(const std::string& local, const std::string& remote,
+                           std::shared_ptr<const FileContent> content) {
+  Post({kRequestPut, local, remote, std::move(content)});
 }
 void UsbWorker::RequestChangeDir(const std::string& folder) {
-  Post({kRequestChangeDir, folder, {}});
+  Post({kRequestChangeDir, folder, {}, nullptr});
 }
-void UsbWorker::RequestMakeDir(const std::string& folder) { Post({kRequestMakeDir, folder, {}}); }
+void UsbWorker::RequestMakeDir(const std::string& folder) { Post({kRequestMakeDir, folder, {}, nullptr}); }
 
 int UsbWorker::GetProgress(int32_t* state, int32_t* progress, int32_t* error) {
   bool done = done_.load();  // read first: once done, the values below are final
@@ -75,7 +76,12 @@ void UsbWorker::OnThreadMessage(const Message& m) {
   ResetState();
   switch (m.id) {
     case kRequestGet: GetFile(m.first, m.second); break;
-    case kRequestPut: PutFile(m.first, m.second); break;
+    case kRequestPut:
+      if (m.content)
+        PutContent(*m.content, m.second);
+      else
+        PutFile(m.first, m.second);
+      break;
     case kRequestChangeDir: ChangeDir(m.first); break;
     case kRequestMakeDir: MakeDir(m.first); break;
     default: break;
@@ -270,7 +276,10 @@ int UsbTransfer::UsbTransferFiles(const std::string& folder, const std::string& 
     } else if (settings_.mode == kDownload) {
       ShowStatus(view_, 385);
       HoldForTests("sending");
-      worker_.RequestPut(entry, name);
+      // The bytes read (and checked) before the transfer; a file that could not be read then is
+      // tried by name now, and its failure shown as the panel's are.
+      const auto sent = settings_.sent.find(entry);
+      worker_.RequestPut(entry, name, sent != settings_.sent.end() ? sent->second : nullptr);
     } else {
       continue;
     }
