@@ -25,7 +25,8 @@ plat::Result<std::shared_ptr<const FileContent>> ReadFileToSend(const std::strin
   content->bytes.resize(static_cast<size_t>(st.st_size));
   size_t have = 0;
   for (;;) {
-    // One byte more than the file had at its open shows whether it grew.
+    // The buffer is full, and the file may have grown since its open: below the limit the buffer
+    // grows; at the limit one byte more shows whether the file is larger than it may be.
     if (have == content->bytes.size()) {
       if (static_cast<int64_t>(have) >= limit) {
         uint8_t extra = 0;
