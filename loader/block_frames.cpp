@@ -1,6 +1,8 @@
 // Frame routines and identification queries of the serial transfer.
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "loader/loader_strings.h"
 #include "loader/serial_transfer.h"
@@ -240,8 +242,16 @@ int SerialTransfer::QueryRomKind() {
       (rom.conversion == 't' || rom.romId == "73-K518")) {
     view_.LogLine("Start File Conversion!!");
     ShowStatus(view_, 900);
-    int result = ConvertYp3File(settings_.fileList);
+    // The bytes that were checked are converted, and the converted bytes are what is sent.
+    std::vector<uint8_t> converted;
+    const int result = data_ ? ConvertYp3Bytes(settings_.fileList, data_->bytes, &converted) : kConvertNoFile;
     if (result == kConvertFailed) return Fail(902);
+    if (!converted.empty()) {
+      auto content = std::make_shared<FileContent>();
+      content->bytes = std::move(converted);
+      content->modified = data_->modified;
+      data_ = std::move(content);
+    }
     ShowStatus(view_, result == kConvertNoFile ? 160 : 901);
   }
   view_.LogLine("QV");

@@ -7,6 +7,8 @@
 
 #include "loader/loader_strings.h"
 #include "loader/serial_transfer.h"
+#include "loader/test_hold.h"
+#include "loader/usb_worker.h"
 #include "model/transmission_check.h"
 #include "platform/base/codepage.h"
 #include "platform/base/command_line.h"
@@ -84,7 +86,7 @@ bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
     ended_ = true;
     return false;
   }
-  if (!TransmissionFilesSound()) {
+  if (!ReadFilesToSend()) {
     ended_ = true;
     return false;
   }
@@ -164,19 +166,44 @@ bool LoaderApp::NamesUsable() {
 }
 
 // The user data of a serial download is a transmission file whatever its name; a USB download
-// sends the transmission file beside other files, known by its extension.
-bool LoaderApp::TransmissionFilesSound() {
-  if (settings_.mode != kDownload) return true;
+// sends the transmission file beside other files, known by its extension. Every file is read once,
+// bounded by what a download can count; a transmission file is checked from those bytes.
+bool LoaderApp::ReadFilesToSend() {
+  settings_.sent.clear();
+  if (settings_.mode == kUpload) return true;
+  SentFiles sent;
   for (const std::string& f : settings_.files) {
     const std::string ext = plat::LowerCase(plat::ExtensionOf(plat::FileNameOf(f)));
-    if (settings_.usb && ext != ".yp3" && ext != ".yp5" && ext != ".yp6") continue;
-    const TransmissionExpectation expect =
-        ExpectationFor(f, settings_.appconMode != 0, settings_.colourBitsGiven ? settings_.colourBits : 0);
-    auto checked = CheckTransmissionFileAt(plat::StoredPath(f), expect);
-    if (checked) continue;
-    view_.MessageBox(TransmissionRefusalText(plat::StoredPath(f), checked.error()), kCaptionError, true);
-    return false;
+    const bool transmission =
+        settings_.mode == kDownload && (!settings_.usb || ext == ".yp3" || ext == ".yp5" || ext == ".yp6");
+    auto content = ReadFileToSend(f, kTransmissionFileLimit);
+    if (!content) {
+      const std::string why = "it cannot be read: " + content.error();
+      view_.MessageBox(transmission ? TransmissionRefusalText(plat::StoredPath(f), why)
+                                    : plat::StoredPath(f) + ": " + why,
+                       kCaptionError, true);
+      return false;
+    }
+    if (transmission) {
+      const TransmissionExpectation expect =
+          ExpectationFor(f, settings_.appconMode != 0, settings_.colourBitsGiven ? settings_.colourBits : 0);
+      auto checked = CheckTransmissionFile((*content)->bytes, expect);
+      if (!checked) {
+        view_.MessageBox(TransmissionRefusalText(plat::StoredPath(f), checked.error()), kCaptionError, true);
+        return false;
+      }
+    }
+    sent[f] = *content;
   }
+  // The files a USB download sends to the second panel folder: read once as well; one that cannot
+  // be read is reported by the transfer when its turn comes, as the panel's own failures are.
+  if (settings_.usb && settings_.mode == kDownload && !settings_.appconFile.empty()) {
+    for (const std::string& f : SplitFileList(settings_.appconFile)) {
+      if (sent.count(f)) continue;
+      if (auto content = ReadFileToSend(f, kTransmissionFileLimit)) sent[f] = *content;
+    }
+  }
+  settings_.sent = std::move(sent);
   return true;
 }
 
@@ -197,8 +224,9 @@ void LoaderApp::StartTransfer() {
     view_.EnableItem(kStartButton, true);
     return;
   }
-  // A Retry sends the file as it is now: one damaged since the start goes no further.
-  if (run_ != 0 && !TransmissionFilesSound()) {
+  // A Retry sends the file as it is now, read and checked again: one damaged since the start goes
+  // no further.
+  if (run_ != 0 && !ReadFilesToSend()) {
     view_.EnableItem(kStartButton, true);
     outcome_ = Outcome::Failed;
     return;
@@ -223,6 +251,7 @@ void LoaderApp::StartTransfer() {
     port_->ClearStop();
     body = [this] { return SerialTransfer(*port_, settings_).Run(); };
   }
+  HoldForTests("checked");
   try {
     worker_ = std::thread([this, run, body] {
       int result = body();

@@ -80,9 +80,11 @@ class LoaderApp {
   bool FilesToSendExist() const;
   // Refuses (with its box) a line that names no file, or a name that can name no file.
   bool NamesUsable();
-  // Refuses (with its box) a transmission file that is cut short, damaged, or built for another
-  // panel than the command line describes.
-  bool TransmissionFilesSound();
+  // Reads each file a download sends once into settings_.sent and checks the transmission files
+  // among them from those bytes: a file that cannot be read, and a transmission file that is cut
+  // short, damaged, or built for another panel than the command line describes, is refused with
+  // its box. The transfer then sends the bytes that were checked.
+  bool ReadFilesToSend();
   struct Posted {
     int id;
     uint64_t run;  // the transfer run that posted it, 0 for the user's commands

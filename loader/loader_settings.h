@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "loader/sent_files.h"
+
 namespace ferrandy {
 
 constexpr int32_t kSizeNotGiven = 0x7FFFFFFF;
@@ -30,6 +32,9 @@ struct LoaderSettings {
   std::string remoteFolder;    // "/dir": panel folder for USB transfers (lower-cased)
   std::string appconFile;      // "/appconfile": second local file list (case kept)
   std::string appconFolder;    // "/appcondir": panel folder of appconFile (lower-cased)
+  // Not from the command line: the bytes of the files a download sends, read and checked before
+  // each Start or Retry; the transfers send these.
+  SentFiles sent;
 };
 
 struct ParseMessage {

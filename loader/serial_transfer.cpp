@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "loader/loader_strings.h"
+#include "loader/test_hold.h"
 #include "loader/yp3_convert.h"
 #include "platform/base/mbcs_name.h"
 
@@ -30,7 +31,15 @@ std::string Percent(int64_t bytes, int64_t capacityKb) {
 }  // namespace
 
 SerialTransfer::SerialTransfer(ComPort& port, const LoaderSettings& settings)
-    : port_(port), view_(port.view()), settings_(settings), speedCode_(settings.speedCode) {}
+    : port_(port), view_(port.view()), settings_(settings), speedCode_(settings.speedCode) {
+  // The bytes read (and checked) before the transfer; a caller that read none has the file read
+  // once here.
+  if (auto it = settings.sent.find(settings.fileList); it != settings.sent.end()) {
+    data_ = it->second;
+  } else if (settings.mode != kUpload) {
+    if (auto read = ReadFileToSend(settings.fileList, int64_t{65535} * kBlockSize)) data_ = *read;
+  }
+}
 
 SerialTransfer::~SerialTransfer() { CloseUploadFile(); }
 
@@ -166,7 +175,7 @@ void SerialTransfer::ChangePcRate() {
 
 int SerialTransfer::PrepareSystemDownload() {
   SetDlgItemNumber(view_, kDataCapacity, KBytes(systemCapacity_));
-  fileSize_ = GetFileSizeByName(settings_.fileList);
+  fileSize_ = data_ ? static_cast<int64_t>(data_->bytes.size()) : -1;
   if (fileSize_ <= 0) return Fail(160);
   if (fileSize_ > int64_t{65535} * kBlockSize) return Fail(392);
   SetDlgItemNumber(view_, kDataUsage, KBytes(fileSize_));
@@ -285,9 +294,9 @@ int SerialTransfer::PrepareUserTransfer() {
   }
 
   if (status_.romFlag == 1) return Fail(136);
-  fileSize_ = GetFileSizeByName(settings_.fileList);
+  fileSize_ = data_ ? static_cast<int64_t>(data_->bytes.size()) : -1;
   if (fileSize_ <= 0) return Fail(160);
-  if (kind == 0 && CheckYp3File(settings_.fileList) != 0) return Fail(160);
+  if (kind == 0 && CheckYp3Bytes(data_->bytes) != 0) return Fail(160);
   SetDlgItemNumber(view_, kDataUsage, KBytes(fileSize_));
   if (status_.capacity > 0)
     SetDlgItemNumber(view_, kDataPercent,
@@ -350,22 +359,19 @@ int SerialTransfer::StartDownload() {
 
 int SerialTransfer::SendBlocks() {
   const int mode = settings_.mode;
-  FILE* f = std::fopen(settings_.fileList.c_str(), "rb");
-  if (!f) return Fail(160);
-  auto fail = [&](int id) {
-    std::fclose(f);
-    return Fail(id);
-  };
-  if (!port_.Sleep(1000)) return fail(WaitFailure(133));
+  HoldForTests("sending");
+  if (!data_) return Fail(160);
+  // The blocks come from the bytes that were checked, not from the file read again.
+  const std::vector<uint8_t>& bytes = data_->bytes;
+  if (!port_.Sleep(1000)) return Fail(WaitFailure(133));
   const int sending = mode == kSystemDownload ? 402 : mode == kFontDownload ? 905 : 387;
   ShowStatus(view_, sending);
   for (int n = 1; n <= blocks_; ++n) {
     view_.LogLine("Send Block No." + std::to_string(n));
     view_.StepProgress();
     std::memset(block_, 0, sizeof block_);
-    size_t got = std::fread(block_ + 2, 1, kBlockSize, f);
-    (void)got;  // a short read is sent padded with zeros
-    if (std::ferror(f)) return fail(161);
+    const size_t at = static_cast<size_t>(n - 1) * kBlockSize;
+    if (at < bytes.size()) std::memcpy(block_ + 2, bytes.data() + at, std::min<size_t>(kBlockSize, bytes.size() - at));
     plat::StoreU16(block_, static_cast<uint16_t>(n), plat::Endian::Big);
     bool sent = false, retried = false;
     for (int i = 0; i < 3 && !sent; ++i) {
@@ -373,13 +379,13 @@ int SerialTransfer::SendBlocks() {
       if (r == kCodeAck) {
         sent = true;
       } else if (r == kFrameCtsOff) {
-        return fail(133);
+        return Fail(133);
       } else if (r == kFramePortLost) {
-        return fail(kLostPortStatus);
+        return Fail(kLostPortStatus);
       } else if (r == kCodeWriteFailed) {
-        return fail(mode == kSystemDownload ? 404 : mode == kFontDownload ? 907 : 394);
+        return Fail(mode == kSystemDownload ? 404 : mode == kFontDownload ? 907 : 394);
       } else if (r == kCodeSettingsError) {
-        return fail(144);
+        return Fail(144);
       } else {
         view_.LogLine("Retry at block " + std::to_string(n) + "!!!!!");
         // Each try waits up to a minute for the panel: say so as it happens.
@@ -387,11 +393,10 @@ int SerialTransfer::SendBlocks() {
         retried = i < 2;
       }
     }
-    if (!sent) return fail(152);
+    if (!sent) return Fail(152);
     if (retried) ShowStatus(view_, sending);  // in place of the retry's notice
-    if (port_.StopRequested()) return fail(133);
+    if (port_.StopRequested()) return Fail(133);
   }
-  std::fclose(f);
   return 9;
 }
 

@@ -4,6 +4,7 @@
 // blocks, or uploads the panel's user data into a file.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "loader/block_protocol.h"
@@ -101,6 +102,9 @@ class SerialTransfer {
   const LoaderSettings& settings_;
   int speedCode_ = 3;
   uint16_t parameter_ = 1;
+  // The file a download sends, as it was read and checked before the transfer started (after a
+  // conversion for a flash panel, the converted bytes); null when there is none.
+  std::shared_ptr<const FileContent> data_;
   int64_t fileSize_ = 0;
   int blocks_ = 0;
   int lastBlock_ = 0;

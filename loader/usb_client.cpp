@@ -39,9 +39,8 @@ int32_t Clamp32(int64_t v) {
 }
 
 // The local modification time as "%04d%02d%02d%02d%02d%02d".
-std::string ModificationTime(const struct stat& st) {
+std::string ModificationTime(time_t when) {
   struct tm t {};
-  time_t when = st.st_mtime;
   localtime_r(&when, &t);
   char text[32];
   std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
@@ -296,12 +295,32 @@ int UsbFileClient::PutFile(const std::string& local, const std::string& remote) 
   }
   // Pieces are as large as packets; reading them straight from the file sees what is there now.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  const int64_t size = st.st_size;
+  const int done = SendFile(remote, st.st_size, st.st_mtime,
+                            [&](uint8_t* data, size_t want) { return std::fread(data, 1, want, file) == want; });
+  std::fclose(file);
+  return done;
+}
+
+int UsbFileClient::PutContent(const FileContent& content, const std::string& remote) {
+  error_ = 0;
+  progress_ = 0;
+  cancel_ = 0;
+  state_ = kUsbSending;
+  size_t at = 0;
+  return SendFile(remote, static_cast<int64_t>(content.bytes.size()), content.modified, [&](uint8_t* data, size_t want) {
+    if (want > content.bytes.size() - at) return false;
+    std::memcpy(data, content.bytes.data() + at, want);
+    at += want;
+    return true;
+  });
+}
+
+int UsbFileClient::SendFile(const std::string& remote, int64_t size, time_t modified,
+                            const std::function<bool(uint8_t*, size_t)>& read) {
   bool done = false;
   int32_t error = 0;
 
-  int32_t reply =
-      SendCommandPacket(UsbCommandText("PUT", {remote, std::to_string(size), ModificationTime(st)}));
+  int32_t reply = SendCommandPacket(UsbCommandText("PUT", {remote, std::to_string(size), ModificationTime(modified)}));
   if (reply != kUsbPutAccepted) {
     error = reply;
   } else {
@@ -320,7 +339,7 @@ int UsbFileClient::PutFile(const std::string& local, const std::string& remote) 
         break;
       }
       size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(piece), size - sent));
-      if (std::fread(data.data(), 1, want, file) != want) {
+      if (!read(data.data(), want)) {
         SendEndPacket(kEndBrokenOff, 0);
         error = kUsbLocalFileShort;
         broken = true;
@@ -350,7 +369,6 @@ int UsbFileClient::PutFile(const std::string& local, const std::string& remote) 
       }
     }
   }
-  std::fclose(file);
   Finish(done ? 0 : error);
   return done ? 1 : 0;
 }

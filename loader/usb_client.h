@@ -5,10 +5,13 @@
 // 18 data, 19 end or status, 20/21 reply from the panel.
 #include <atomic>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "loader/sent_files.h"
 #include "loader/usb_library.h"
 #include "platform/serial/tick_clock.h"
 
@@ -134,7 +137,10 @@ class UsbFileClient : public UsbPipeClient {
   int Connect();
   void Disconnect();
   int Cancel();
+  // Sends a local file by name, read through one open.
   int PutFile(const std::string& local, const std::string& remote);
+  // Sends bytes read before (the file as it was checked).
+  int PutContent(const FileContent& content, const std::string& remote);
   int GetFile(const std::string& local, const std::string& remote);
   int ChangeDir(const std::string& folder);
   int MakeDir(const std::string& folder);
@@ -151,6 +157,9 @@ class UsbFileClient : public UsbPipeClient {
 
  private:
   void Finish(int32_t error);
+  // The PUT of a file of size bytes, its data taken from read (false when it has no more).
+  int SendFile(const std::string& remote, int64_t size, time_t modified,
+               const std::function<bool(uint8_t*, size_t)>& read);
 
   std::atomic<int32_t> cancel_{0};
   std::atomic<int32_t> state_{kUsbNotConnected};

@@ -7,6 +7,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
+#include "loader/test_hold.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
@@ -40,15 +41,16 @@ void UsbWorker::Post(Message m) {
 }
 
 void UsbWorker::RequestGet(const std::string& local, const std::string& remote) {
-  Post({kRequestGet, local, remote});
+  Post({kRequestGet, local, remote, nullptr});
 }
-void UsbWorker::RequestPut(const std::string& local, const std::string& remote) {
-  Post({kRequestPut, local, remote});
+void UsbWorker::RequestPut(const std::string& local, const std::string& remote,
+                           std::shared_ptr<const FileContent> content) {
+  Post({kRequestPut, local, remote, std::move(content)});
 }
 void UsbWorker::RequestChangeDir(const std::string& folder) {
-  Post({kRequestChangeDir, folder, {}});
+  Post({kRequestChangeDir, folder, {}, nullptr});
 }
-void UsbWorker::RequestMakeDir(const std::string& folder) { Post({kRequestMakeDir, folder, {}}); }
+void UsbWorker::RequestMakeDir(const std::string& folder) { Post({kRequestMakeDir, folder, {}, nullptr}); }
 
 int UsbWorker::GetProgress(int32_t* state, int32_t* progress, int32_t* error) {
   bool done = done_.load();  // read first: once done, the values below are final
@@ -74,7 +76,12 @@ void UsbWorker::OnThreadMessage(const Message& m) {
   ResetState();
   switch (m.id) {
     case kRequestGet: GetFile(m.first, m.second); break;
-    case kRequestPut: PutFile(m.first, m.second); break;
+    case kRequestPut:
+      if (m.content)
+        PutContent(*m.content, m.second);
+      else
+        PutFile(m.first, m.second);
+      break;
     case kRequestChangeDir: ChangeDir(m.first); break;
     case kRequestMakeDir: MakeDir(m.first); break;
     default: break;
@@ -268,7 +275,11 @@ int UsbTransfer::UsbTransferFiles(const std::string& folder, const std::string& 
       worker_.RequestGet(entry, name);
     } else if (settings_.mode == kDownload) {
       ShowStatus(view_, 385);
-      worker_.RequestPut(entry, name);
+      HoldForTests("sending");
+      // The bytes read (and checked) before the transfer; a file that could not be read then is
+      // tried by name now, and its failure shown as the panel's are.
+      const auto sent = settings_.sent.find(entry);
+      worker_.RequestPut(entry, name, sent != settings_.sent.end() ? sent->second : nullptr);
     } else {
       continue;
     }

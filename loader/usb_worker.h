@@ -30,7 +30,9 @@ class UsbWorker : public UsbFileClient {
   ~UsbWorker() override;
 
   void RequestGet(const std::string& local, const std::string& remote);
-  void RequestPut(const std::string& local, const std::string& remote);
+  // Sends content when given (the file as it was read before), else the file by name.
+  void RequestPut(const std::string& local, const std::string& remote,
+                  std::shared_ptr<const FileContent> content = nullptr);
   void RequestChangeDir(const std::string& folder);
   void RequestMakeDir(const std::string& folder);
 
@@ -44,6 +46,7 @@ class UsbWorker : public UsbFileClient {
     int id;
     std::string first;
     std::string second;
+    std::shared_ptr<const FileContent> content;
   };
   void Post(Message m);
   void MessageLoop();

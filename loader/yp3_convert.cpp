@@ -132,12 +132,18 @@ int64_t FlashGap(int64_t position, int64_t length) {
 int ConvertYp3File(const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kConvertNoFile;
-  const std::string base = BaseOf(path);
-  const std::string newPath = base + ".NEW";
-  const std::string nowPath = base + ".NOW";
 
   Bytes file;
   if (!ReadWholeFile(path, &file)) return kConvertFailed;
+  Bytes converted;
+  return ConvertYp3Bytes(path, file, &converted);
+}
+
+int ConvertYp3Bytes(const std::string& path, const std::vector<uint8_t>& file, std::vector<uint8_t>* converted) {
+  if (file.size() > static_cast<size_t>(kLargestFile)) return kConvertFailed;
+  const std::string base = BaseOf(path);
+  const std::string newPath = base + ".NEW";
+  const std::string nowPath = base + ".NOW";
   Bytes title, archive, record;
   std::array<Section, 4> sec;
   std::array<int, 4> order{};
@@ -201,6 +207,7 @@ int ConvertYp3File(const std::string& path) {
     ::unlink(newPath.c_str());
     return kConvertFailed;
   }
+  *converted = std::move(rebuilt);
   return result;
 }
 
@@ -221,6 +228,13 @@ int64_t GetDiskFree(const std::string& path) {
   if (::statvfs(folder.c_str(), &v) != 0) return -1;
   const double bytes = static_cast<double>(v.f_bavail) * static_cast<double>(v.f_frsize);
   return bytes < 1073741824.0 ? static_cast<int64_t>(bytes) : 1073741824;
+}
+
+int CheckYp3Bytes(std::span<const uint8_t> file) {
+  if (file.size() < kYp3HeadSize) return -1;
+  auto layout = DecodeYp3Head(file.first(kYp3HeadSize));
+  if (!layout || !layout->TitleCheckHolds()) return -1;
+  return layout->ExpectedFileSize() == file.size() ? 0 : -1;
 }
 
 int CheckYp3File(const std::string& path) {

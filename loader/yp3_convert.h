@@ -2,7 +2,9 @@
 // Conversion of a first-generation transmission file for panels that keep their user data in
 // flash memory with two reserved areas, and the small file routines of the serial transfer.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace ferrandy {
 
@@ -24,6 +26,11 @@ constexpr int64_t kFlashSectionLimit = 523649;
 // ".NOW"; on any failure the transmission file stays exactly as it was.
 int ConvertYp3File(const std::string& path);
 
+// The same for the bytes of the file at path as they were read before: the converted bytes go to
+// *converted (for kConverted and kConvertedGapsUsed), and are written in the file's place as
+// above, with the bytes given kept as ".NOW".
+int ConvertYp3Bytes(const std::string& path, const std::vector<uint8_t>& file, std::vector<uint8_t>* converted);
+
 // Zero bytes to put in front of a block at position so that it does not run into a reserved area.
 int64_t FlashGap(int64_t position, int64_t length);
 
@@ -33,5 +40,7 @@ int64_t GetFileSizeByName(const std::string& path);
 int64_t GetDiskFree(const std::string& path);
 // 0 when the file is a well-formed first-generation transmission file, -1 otherwise.
 int CheckYp3File(const std::string& path);
+// The same for the bytes of such a file.
+int CheckYp3Bytes(std::span<const uint8_t> file);
 
 }  // namespace ferrandy

@@ -79,6 +79,24 @@ class Child {
   void Terminate() {
     if (pid_ > 0 && !done_) ::kill(pid_, SIGTERM);
   }
+  // True once the child has stopped itself (a hold of the loader's, FERRANDY_TEST_HOLD); false
+  // when it ended or did not stop within the time.
+  bool WaitStopped(std::chrono::seconds limit) {
+    bool stopped = false;
+    WaitFor(
+        [&] {
+          int s = 0;
+          if (done_ || ::waitpid(pid_, &s, WNOHANG | WUNTRACED) != pid_) return done_;
+          if (WIFSTOPPED(s)) return stopped = true;
+          done_ = true;
+          return true;
+        },
+        limit);
+    return stopped;
+  }
+  void Continue() {
+    if (pid_ > 0 && !done_) ::kill(pid_, SIGCONT);
+  }
   // The exit status, or -1 when it has not ended within the time.
   int Wait(std::chrono::seconds limit) {
     int status = -1;

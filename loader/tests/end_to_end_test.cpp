@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "loader/tests/child_process.h"
+#include "loader/tests/file_changes.h"
 #include "loader/tests/sim_panels.h"
 #include "loader/tests/yp3_fixture.h"
 #include "model/builders/transmission_builders.h"
@@ -36,10 +37,11 @@ struct EndToEnd : ::testing::Test {
     panel = StartSerialPanel(dir / "tty", dir / "lines", dir / "panel.out", std::move(options));
     ASSERT_TRUE(panel);
   }
-  std::unique_ptr<Child> StartLoader(std::vector<std::string> args, bool pipeInput) {
+  std::unique_ptr<Child> StartLoader(std::vector<std::string> args, bool pipeInput,
+                                     std::vector<std::string> env = {}) {
     args.insert(args.begin(), std::string(QX_BINARY_DIR) + "/loader/ferrandy");
-    auto c = std::make_unique<Child>(
-        args, LoaderEnvironment(dir, {"QX_SERIAL_LINES=" + (dir / "lines").string()}), dir / "loader.out", pipeInput);
+    env.push_back("QX_SERIAL_LINES=" + (dir / "lines").string());
+    auto c = std::make_unique<Child>(args, LoaderEnvironment(dir, env), dir / "loader.out", pipeInput);
     EXPECT_TRUE(c->started());
     return c;
   }
@@ -125,6 +127,38 @@ TEST_F(EndToEnd, BreakInTheMiddleThenRetry) {
   loader->CloseInput();
   EXPECT_EQ(loader->Wait(std::chrono::seconds(10)), 0) << LoaderOutput();
   EXPECT_EQ(ReadFile((dir / "received").string()), data);
+}
+
+// The panel gets the bytes the loader checked at its start, whatever another process does to the
+// file afterwards: a new build put in its place, the file cut or written over, while the loader
+// holds just after its check or just before the first block goes out.
+TEST_F(EndToEnd, ThePanelGetsTheCheckedBytesWhateverBecomesOfTheFile) {
+  const plat::Bytes checked = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 1, 10256, 0);
+  const plat::Bytes rebuilt = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 1, 10344, 0);
+  const plat::Bytes rewritten = builders::TransmissionFileOfSize(TransmissionKind::Yp5, 1, 10256, 300);
+  ASSERT_NE(rewritten, checked);
+  const fs::path file = dir / "PROJ.YP5", received = dir / "received";
+  for (const char* hold : {"checked", "sending"}) {
+    for (FileChange change : {FileChange::Replace, FileChange::Truncate, FileChange::Rewrite}) {
+      SCOPED_TRACE(std::string(FileChangeName(change)) + " at the hold \"" + hold + "\"");
+      fs::remove(received);
+      fs::remove(dir / "tty");
+      StartPanel({"--save", received.string()});
+      WriteFile(file.string(), checked);
+      auto loader = StartLoader({"/d", "/x640", "/y400", "/b1", "/c2", "/s3", file.string()}, false,
+                                {std::string("FERRANDY_TEST_HOLD=") + hold});
+      ASSERT_TRUE(loader->WaitStopped(std::chrono::seconds(30))) << LoaderOutput();
+      ChangeFile(file, change, change == FileChange::Replace ? rebuilt : rewritten);
+      loader->Continue();
+      EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
+      const plat::Bytes stored = ReadFile(received.string());
+      EXPECT_TRUE(stored == checked) << "the panel holds " << stored.size() << " bytes";
+      EXPECT_NE(LoaderOutput().find("User data transmission finished"), std::string::npos) << LoaderOutput();
+      panel->Terminate();
+      panel->Wait(std::chrono::seconds(5));
+      panel.reset();
+    }
+  }
 }
 
 TEST_F(EndToEnd, FirstGenerationFileIsConvertedAndSent) {

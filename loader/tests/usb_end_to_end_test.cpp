@@ -16,6 +16,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/tests/child_process.h"
+#include "loader/tests/file_changes.h"
 #include "loader/tests/sim_panels.h"
 #include "model/builders/transmission_builders.h"
 
@@ -81,11 +82,11 @@ class UsbEndToEnd : public ::testing::Test {
   }
 
   std::unique_ptr<Child> StartLoader(std::vector<std::string> args, bool pipeInput = false,
-                                     const std::string& library = kSimLibrary) {
+                                     const std::string& library = kSimLibrary, const std::string& hold = "") {
     args.insert(args.begin(), kBuild + "/loader/ferrandy");
-    auto c = std::make_unique<Child>(
-        args, LoaderEnvironment(dir, ferrandy::testing::UsbSimEnvironment(socket(), library)),
-        dir / "loader.out", pipeInput);
+    std::vector<std::string> env = ferrandy::testing::UsbSimEnvironment(socket(), library);
+    if (!hold.empty()) env.push_back("FERRANDY_TEST_HOLD=" + hold);
+    auto c = std::make_unique<Child>(args, LoaderEnvironment(dir, env), dir / "loader.out", pipeInput);
     EXPECT_TRUE(c->started());
     return c;
   }
@@ -131,6 +132,35 @@ TEST_F(UsbEndToEnd, DownloadArrivesByteForByte) {
   EXPECT_TRUE(PanelSays("end packet 1"));
   EXPECT_EQ(ReadBytes(card() / "yrace/userdata.yp6"), data);
   EXPECT_EQ(ReadBytes(card() / "yrace/logo b.bmp"), logo);
+}
+
+// The panel stores the bytes the loader checked at its start, whatever another process does to
+// the file afterwards: a new build put in its place, the file cut or written over, while the
+// loader holds just after its check or just before the file's first packet.
+TEST_F(UsbEndToEnd, ThePanelGetsTheCheckedBytesWhateverBecomesOfTheFile) {
+  using ferrandy::testing::FileChange;
+  const Bytes checked = builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 20000, 0);
+  const Bytes rebuilt = builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 20088, 0);
+  const Bytes rewritten = builders::TransmissionFileOfSize(TransmissionKind::Yp6, 4, 20000, 300);
+  ASSERT_NE(rewritten, checked);
+  const fs::path file = dir / "out/Proj.YP6", stored = card() / "yrace/userdata.yp6";
+  for (const char* hold : {"checked", "sending"}) {
+    for (FileChange change : {FileChange::Replace, FileChange::Truncate, FileChange::Rewrite}) {
+      SCOPED_TRACE(std::string(ferrandy::testing::FileChangeName(change)) + " at the hold \"" + hold + "\"");
+      fs::remove(stored);
+      StartPanel();
+      WriteBytes(file, checked);
+      auto loader = StartLoader({"/d", "/usb", "/x640", "/y480", kFolderOption, file.string()}, false, kSimLibrary, hold);
+      ASSERT_TRUE(loader->WaitStopped(std::chrono::seconds(30))) << LoaderOutput();
+      ferrandy::testing::ChangeFile(file, change, change == FileChange::Replace ? rebuilt : rewritten);
+      loader->Continue();
+      EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
+      const Bytes got = ReadBytes(stored);
+      EXPECT_TRUE(got == checked) << "the panel holds " << got.size() << " bytes";
+      EXPECT_TRUE(LoaderSays(388)) << LoaderOutput();
+      StopPanel();
+    }
+  }
 }
 
 TEST_F(UsbEndToEnd, UploadReturnsThePanelsFileByteForByte) {

@@ -49,6 +49,17 @@ bool CopyKeepTimeReplacing(const std::string& from, const std::string& to) {
   return copy.commit() && plat::SetFileStatus(to, *status);
 }
 
+// The same for bytes read before: written through a temporary file that takes the target's name
+// only when complete.
+bool WriteKeepTimeReplacing(const std::vector<uint8_t>& bytes, const std::optional<plat::FileStatus>& status,
+                            const std::string& to) {
+  plat::PendingFile copy;
+  if (!copy.begin(to)) return false;
+  for (size_t at = 0; at < bytes.size(); at += kCopyBlockBytes)
+    if (!copy.write(bytes.data() + at, std::min(kCopyBlockBytes, bytes.size() - at))) return false;
+  return copy.commit() && (!status || plat::SetFileStatus(to, *status));
+}
+
 // Mount points in /proc/mounts escape blanks and a few other bytes as octal.
 std::string Unescape(const std::string& s) {
   std::string out;
@@ -148,7 +159,12 @@ bool CDlgCardCopy::MakeCardFolder(const std::string& folder) {
 }
 
 bool CDlgCardCopy::CopyMain(const std::string& from, const std::string& to) {
-  if (FileExists(from) && CopyKeepTimeReplacing(from, to)) {
+  if (checked_ && checked_->path == from) {
+    if (WriteKeepTimeReplacing(checked_->bytes, checked_->status, to)) {
+      copied.push_back(to);
+      return true;
+    }
+  } else if (FileExists(from) && CopyKeepTimeReplacing(from, to)) {
     copied.push_back(to);
     return true;
   }
@@ -170,11 +186,19 @@ bool CDlgCardCopy::CopySecond(const std::string& from, const std::string& to) {
   return false;
 }
 
-bool CDlgCardCopy::UploadSound(const std::string& file) {
+bool CDlgCardCopy::ReadSoundTransmission(const std::string& file) {
   // Without the model, the layout's generation: 600-699, 700-799, or the second generation.
   const int code = modelCode != 0 ? modelCode : usb_ ? 650 : third_ ? 750 : 450;
-  auto checked = CheckTransmissionFileAt(file, ExpectationForModel(code, colourBits));
-  if (checked) return true;
+  CheckedFile read{file, {}, plat::GetFileStatus(file)};
+  auto bytes = plat::LoadFile(file, kTransmissionFileLimit);
+  plat::Result<TransmissionFacts> checked =
+      bytes ? CheckTransmissionFile(*bytes, ExpectationForModel(code, colourBits))
+            : plat::Result<TransmissionFacts>(plat::Fail("it cannot be read: " + bytes.error()));
+  if (checked) {
+    read.bytes = std::move(*bytes);
+    checked_ = std::move(read);
+    return true;
+  }
   ShowWarningShownTexts(TransmissionRefusalText(plat::DiskPath(file), checked.error()).c_str(), nullptr, nullptr);
   failed_ = true;
   return false;
@@ -195,12 +219,14 @@ void CDlgCardCopy::OnOK() {
   }
   failed_ = false;
   copied.clear();
-  // An uploaded file goes back to a panel only whole and built for it, as a download does; the
-  // card is not written otherwise.
-  if (mode_ == 2) {
-    const std::string ext = third_ ? ".YP6" : ".YP5";
-    const std::string file = upx + uploadName + ext;
-    if (FileExists(file) && !UploadSound(file)) return;
+  checked_.reset();
+  // A transmission file goes to a card only whole and built for the panel, as a download by the
+  // loader does, and the card gets the very bytes that were checked: a file changed since the
+  // build's own check (while this dialog was open) is checked now, once, and is not read again.
+  // The card is not written otherwise.
+  if (mode_ != 1) {
+    const std::string file = mode_ == 0 ? transmission_ : upx + uploadName + (third_ ? ".YP6" : ".YP5");
+    if (FileExists(file) && !ReadSoundTransmission(file)) return;
   }
   if ((third_ && !usb_)) {
     const std::string dir = card + "/YraCE";

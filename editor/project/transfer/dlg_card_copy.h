@@ -2,10 +2,13 @@
 // "Copy to CF card": exchanges transmission files with a panel's memory card. The card is a
 // mounted removable medium (listed from the user's media folders) or a folder chosen with
 // "Browse(&B)..."; the layout on it follows the panel code.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/project/transfer/dlg_download.h"
+#include "platform/base/file.h"
 #include "platform/ui/window.h"
 
 class ProjectServices;
@@ -29,7 +32,7 @@ class CDlgCardCopy : public plat::Dialog {
   std::vector<std::string> copied;
   // Modes 1 and 2: the base name of the files in the upload folder, as stored.
   std::string uploadName = "NONAME";
-  // Mode 2: the panel model the file sent back must be built for (code and colour bits); 0 when
+  // Modes 0 and 2: the panel model the file sent must be built for (code and colour bits); 0 when
   // not known, and the generation flags decide the kind of file.
   int modelCode = 0;
   int colourBits = 0;
@@ -40,9 +43,17 @@ class CDlgCardCopy : public plat::Dialog {
   bool MakeCardFolder(const std::string& folder);
   bool CopyMain(const std::string& from, const std::string& to);
   bool CopySecond(const std::string& from, const std::string& to);
-  // Mode 2: whether the uploaded transmission file is whole and built for the panel; a file that
-  // is not is refused by name with what is wrong.
-  bool UploadSound(const std::string& file);
+  // Modes 0 and 2: reads the transmission file once and checks those bytes (whole and built for
+  // the panel); the card then gets these bytes, never the file read again by name. A file that is
+  // not sound is refused by name with what is wrong.
+  bool ReadSoundTransmission(const std::string& file);
+
+  // The transmission file as it was read and checked, with its times.
+  struct CheckedFile {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    std::optional<plat::FileStatus> status;
+  };
 
   ProjectServices& services_;
   int mode_;
@@ -51,6 +62,7 @@ class CDlgCardCopy : public plat::Dialog {
   bool ceRuntime_;
   std::vector<std::string> cards_;
   bool failed_ = false;
+  std::optional<CheckedFile> checked_;
 };
 
 // The card copy for a request of the download or upload dialog: the dialog's result (OK after

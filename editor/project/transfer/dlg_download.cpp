@@ -344,6 +344,9 @@ void CDlgDownload::StartTransmission(bool closeAfterStart) {
   if (IsCardCopyChecked(*this) || IsUsbTransferChecked(*this)) {
     UpdateData(true);
     TransferRequest request{0, thirdGeneration, usbCapable, file, ceRuntime};
+    // The card copy checks the file again as it copies it, for this panel.
+    request.modelCode = panelCode_;
+    request.colourBits = built.colorBits;
     const bool ok = cardCopy ? host_.RunCardCopy(request) : host_.RunUsbTransfer(request);
     if (ok) EndDialog(plat::kIdOk);
     return;

@@ -25,8 +25,8 @@ struct TransferRequest {
   // Modes 1 and 2: the base name of the uploaded files in the upload folder, as stored (the
   // upload dialog's project name, upper-cased).
   std::string uploadName = "NONAME";
-  // Mode 2: the panel model chosen (its code and colour bits), that the file sent back is checked
-  // for; 0 when not known, and the generation flags decide.
+  // The panel model (its code and colour bits) that the file sent is checked for: the project's
+  // (mode 0) or the one chosen (mode 2); 0 when not known, and the generation flags decide.
   int modelCode = 0;
   int colourBits = 0;
 };

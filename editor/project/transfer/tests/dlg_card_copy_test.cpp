@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/control_ids.h"
+#include "loader/tests/file_changes.h"
 #include "model/builders/transmission_builders.h"
 #include "platform/ui/message_box.h"
 
@@ -28,17 +31,24 @@ class CardCopy : public ProjectTest {
     card = root + "/card";
     fs::create_directories(card);
     built = root + "/OBJ/DEMO.YP5";
-    WriteFile(built, "transmission");
+    fs::create_directories(root + "/OBJ");
   }
-  // Opens the dialog, chooses the card folder with Browse and presses OK.
-  int Run(int mode, int code, int folder = 0, bool ce = false) {
+  // Opens the dialog, chooses the card folder with Browse and presses OK. A download writes the
+  // built file first: a whole one of the panel's kind, unless one is there.
+  int Run(int mode, int code, int folder = 0, bool ce = false, const std::function<void()>& beforeOk = {}) {
+    if (mode == 0 && !fs::exists(built)) WriteFile(built, BuiltFor(code));
     CDlgCardCopy d(app, mode, code >= 600 && code <= 799, code >= 600 && code <= 699, built, ce);
     plat::OpenDialog open(d);
     ui.QueueFolderAnswer(card);
     d.UserClick(cf::Browse);
     if (folder > 0) d.UserSelect(cf::Folder, folder);
+    if (beforeOk) beforeOk();
     d.UserClick(1);
     return d.IsOpen() ? -1 : d.result();
+  }
+  // The file a build writes for a panel of the code (700-799 take big-endian files).
+  static std::string BuiltFor(int code) {
+    return Uploaded(code >= 600 && code <= 699 ? TransmissionKind::Yp6 : TransmissionKind::Yp5, 5000);
   }
   std::string card, built;
 };
@@ -58,7 +68,7 @@ TEST_F(CardCopy, SecondGenerationDownload) {
   WriteFile(card + "/Folder3/Screen.CTL", "old");
   EXPECT_EQ(Run(0, 450, 2), plat::kIdOk);
   for (int i = 1; i <= 5; ++i) EXPECT_TRUE(fs::is_directory(card + "/Folder" + std::to_string(i)));
-  EXPECT_EQ(ReadFile(card + "/Folder3/Screen.YP5"), "transmission");
+  EXPECT_TRUE(ReadFile(card + "/Folder3/Screen.YP5") == BuiltFor(450));
   EXPECT_FALSE(fs::exists(card + "/Folder3/Screen.CTL"));
   EXPECT_EQ(app.appSettings.FlashDrive, card);
   EXPECT_EQ(app.appSettings.FlashDir, 2);
@@ -92,15 +102,16 @@ TEST_F(CardCopy, CopyWritesThroughNoPlantedLink) {
   EXPECT_EQ(Run(0, 610), plat::kIdOk);
   EXPECT_EQ(ReadFile(victim), "keep");
   EXPECT_FALSE(fs::is_symlink(card + "/QD-3v/UserData.YP6"));
-  EXPECT_EQ(ReadFile(card + "/QD-3v/UserData.YP6"), "transmission");
+  EXPECT_TRUE(ReadFile(card + "/QD-3v/UserData.YP6") == BuiltFor(610));
 }
 
 TEST_F(CardCopy, ThirdGenerationLayouts) {
   EXPECT_EQ(Run(0, 610), plat::kIdOk);
-  EXPECT_EQ(ReadFile(card + "/QD-3v/UserData.YP6"), "transmission");
+  EXPECT_TRUE(ReadFile(card + "/QD-3v/UserData.YP6") == BuiltFor(610));
   // 700-799: the system-mode file goes beside it; a missing one is reported, not skipped silently.
+  fs::remove(built);
   EXPECT_EQ(Run(0, 710), plat::kIdOk);
-  EXPECT_EQ(ReadFile(card + "/YraCE/UserData.YP6"), "transmission");
+  EXPECT_TRUE(ReadFile(card + "/YraCE/UserData.YP6") == BuiltFor(710));
   EXPECT_TRUE(Shown("system-mode file"));
   WriteFile(root + "/OBJ/SYSMODE.YS6", "system");
   EXPECT_EQ(Run(0, 710), plat::kIdOk);
@@ -180,6 +191,45 @@ TEST_F(CardCopy, AnUploadSentBackIsCheckedFirst) {
       EXPECT_TRUE(Shown(third ? "NONAME.YP6" : "NONAME.YP5"));
     }
     fs::remove(upload);
+  }
+}
+
+// A download copies to the card the bytes it checks itself as it copies them: a file cut, written
+// over or put in the built file's place since the build's own check (while the dialog was open)
+// is refused by name when it is not whole, and the card keeps its file; a whole new build goes to
+// the card as it is.
+TEST_F(CardCopy, ADownloadCopiesTheBytesItChecked) {
+  using ferrandy::testing::FileChange;
+  const std::string whole = BuiltFor(450);
+  std::string damaged = whole;
+  damaged[300] = char(damaged[300] ^ 0x01);
+  const std::string rebuilt = Uploaded(TransmissionKind::Yp5, 5088);
+  const std::string onCard = card + "/Folder1/Screen.YP5";
+  struct Case {
+    FileChange change;
+    std::string other;
+    std::string expected;  // on the card; "earlier" when the file is refused
+  } cases[] = {
+      {FileChange::Truncate, "", "earlier"},
+      {FileChange::Rewrite, damaged, "earlier"},
+      {FileChange::Replace, rebuilt, rebuilt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ferrandy::testing::FileChangeName(c.change));
+    WriteFile(built, whole);
+    WriteFile(onCard, "earlier");
+    ui.boxes.Clear();
+    const int r = Run(0, 450, 0, false, [&] {
+      ferrandy::testing::ChangeFile(built, c.change, plat::Bytes(c.other.begin(), c.other.end()));
+    });
+    EXPECT_TRUE(ReadFile(onCard) == c.expected) << ReadFile(onCard).size() << " bytes on the card";
+    if (c.expected == "earlier") {
+      EXPECT_EQ(r, -1);
+      EXPECT_TRUE(Shown("Build the project again."));
+      EXPECT_TRUE(Shown("DEMO.YP5"));
+    } else {
+      EXPECT_EQ(r, plat::kIdOk);
+    }
   }
 }
 

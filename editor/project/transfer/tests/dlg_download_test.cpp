@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -591,6 +592,9 @@ TEST_F(DownloadDialog, CardChannelOpensTheCardCopy) {
   ASSERT_EQ(host.card.size(), 1u);
   EXPECT_EQ(host.card[0].file, lib.writeFile);
   EXPECT_EQ(host.card[0].mode, 0);
+  // The card copy checks the file again as it copies it, for the project's own panel.
+  EXPECT_EQ(host.card[0].modelCode, std::atoi(panel->code.c_str()));
+  EXPECT_EQ(host.card[0].colourBits, panel->colorBits);
   EXPECT_EQ(d->result(), plat::kIdOk);
 }
 
