@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/doc/drawing_attributes.h"
 #include "editor/elements/list_texts.h"
@@ -40,7 +41,8 @@ std::string PartTitle(CQxDoc& doc, const PartSlot& slot) {
   } else if (type == kPartGroupMember) {
     std::string head;
     int h = doc.FindGroupPart(GetPartGroupNumber(slot));
-    if (const PartSlot* s = h >= 0 ? GetPartSlot(doc.content.parts, h) : nullptr) head = GetPartName(*s);
+    // The group's name is kept in the code page; the title shows it as the user typed it.
+    if (const PartSlot* s = h >= 0 ? GetPartSlot(doc.content.parts, h) : nullptr) head = ShownText(GetPartName(*s));
     std::snprintf(text, sizeof text, EditorString(kGroupChild), head.c_str());
     title += ' ';
     title += text;
@@ -107,7 +109,9 @@ int EditDrawingAttributes(AttributeCommandView& view, int index) {
   if (buffer.size() < kDrawingBuffer) buffer.resize(kDrawingBuffer, 0);
   LoadDrawAttributes(block, slot->record, info.colorBits);
   uint16_t type = GetElementType(*slot);
-  if (!view.RunDrawingAttributes(type, title, info.palette.data(), ColorCountOf(info.colorBits), block)) return 0;
+  // A bitmap's or a texture's member name is kept in the code page; the title shows it as typed.
+  if (!view.RunDrawingAttributes(type, ShownText(title), info.palette.data(), ColorCountOf(info.colorBits), block))
+    return 0;
 
   StoreDrawAttributes(buffer, block);
   view.RepaintArea(doc.ChangeDrawing(index, buffer));

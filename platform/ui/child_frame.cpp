@@ -263,12 +263,14 @@ MdiClient::MdiClient(FrameWindow& frame) : frame_(frame) {
   area_ = Size{r.Width(), r.Height()};
   origin_ = Point{r.left, r.top};
   created_ = CurrentUi().CreateMdi(*this);
+  frame.SetWorkSpace(this);
 }
 
 MdiClient::~MdiClient() {
   while (!z_.empty()) z_.front()->DestroyWindow();
   if (created_) CurrentUi().DestroyMdi(*this);
   if (frame_.activeTarget() && !active_) frame_.SetActiveTarget(nullptr);
+  if (frame_.workSpace() == this) frame_.SetWorkSpace(nullptr);
 }
 
 void MdiClient::SetArea(Size size, Point screenOrigin) {
@@ -358,6 +360,22 @@ void MdiClient::ActivateNext() {
   z_.erase(std::remove(z_.begin(), z_.end(), cur), z_.end());
   z_.push_back(cur);
   Activate(*next);
+}
+
+void MdiClient::ActivatePrevious() {
+  if (!active_) return;
+  for (auto it = z_.rbegin(); it != z_.rend(); ++it) {
+    if (*it == active_ || !(*it)->visible()) continue;
+    Activate(**it);
+    return;
+  }
+}
+
+bool MdiClient::UserSwitchKey(int virtualKey, bool shift, bool ctrl, bool alt) {
+  if (!ctrl || alt || (virtualKey != vk::kF1 + 5 && virtualKey != vk::kTab) || !active_) return false;
+  if (shift) ActivatePrevious();
+  else ActivateNext();
+  return true;
 }
 
 void MdiClient::Maximize(ChildFrame& c) {

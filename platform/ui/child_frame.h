@@ -164,6 +164,12 @@ class MdiClient {
   bool Activate(ChildFrame& c);
   // The next shown child below the active one becomes active (the active one goes to the back).
   void ActivateNext();
+  // The shown child at the back becomes active (the undoing of ActivateNext).
+  void ActivatePrevious();
+  // The desktop's keys for the windows inside a window: Ctrl+F6 and Ctrl+Tab activate the next
+  // child, Ctrl+Shift+F6 and Ctrl+Shift+Tab the one before. True when the key was one of them
+  // and a child is active.
+  bool UserSwitchKey(int virtualKey, bool shift, bool ctrl, bool alt);
   void Maximize(ChildFrame& c);
   void Restore(ChildFrame& c);
   void Minimize(ChildFrame& c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/child_frame.h"
 #include "platform/ui/view.h"
 
 namespace plat {
@@ -163,6 +164,7 @@ bool FrameWindow::RunCommand(CtrlId id) {
 
 bool FrameWindow::UserFrameKey(int virtualKey, bool shift, bool ctrl, bool alt) {
   if (OnFrameKey(virtualKey, shift, ctrl, alt)) return true;
+  if (workSpace_ && workSpace_->UserSwitchKey(virtualKey, shift, ctrl, alt)) return true;
   if (CtrlId command = accelerators_.Find(virtualKey, ctrl, shift, alt)) {
     RunCommand(command);  // a disabled command swallows its key, as a menu key does
     return true;

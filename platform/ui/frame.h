@@ -52,6 +52,8 @@ struct StatusPane {
   uint32_t style = 0;
 };
 
+class MdiClient;
+
 // How a windowed back end follows a frame beyond what every window reports.
 class FramePeer {
  public:
@@ -148,8 +150,8 @@ class FrameWindow : public Window {
   void UserMenu(CtrlId id) { RunCommand(id); }
   void UserToolButton(CtrlId id) { RunCommand(id); }
   void UserClose() { OnClose(); }
-  // The frame's own keys first (OnFrameKey), then the accelerators, then what every window does
-  // with keys.
+  // The frame's own keys first (OnFrameKey), then the keys that switch between the child windows
+  // of its work space, then the accelerators, then what every window does with keys.
   bool UserFrameKey(int virtualKey, bool shift, bool ctrl, bool alt);
 
   // What a program's frame may watch: a key before the accelerators see it (true: used), every
@@ -162,6 +164,9 @@ class FrameWindow : public Window {
   void SetFramePeer(FramePeer* p) { framePeer_ = p; }
   // For back ends.
   void SetCreatedState(bool on) { SetCreated(on); }
+  // The work space of child windows inside the frame (set by the work space itself).
+  MdiClient* workSpace() const { return workSpace_; }
+  void SetWorkSpace(MdiClient* space) { workSpace_ = space; }
 
  private:
   void NotifyBars() {
@@ -179,6 +184,7 @@ class FrameWindow : public Window {
   Dialog* dialogBar_ = nullptr;
   CtrlId dialogBarId_ = 0;
   bool dialogBarVisible_ = true;
+  MdiClient* workSpace_ = nullptr;
 };
 
 }  // namespace plat

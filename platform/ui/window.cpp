@@ -541,7 +541,48 @@ void Window::UserSpinStep(CtrlId id, int arrow) {
   UserSetPosition(id, to);
 }
 
+namespace {
+
+// The page keys: shows the sheet's next page (step 1) or the one before (-1), round from the last
+// to the first, with the keyboard on the control it last had there (a page's first live control
+// otherwise). Nothing changes when the shown page's checks keep it.
+void TurnPage(PropertySheet& sheet, int step) {
+  const int n = sheet.pageCount();
+  if (n < 2 || sheet.activeIndex() < 0) return;
+  const int to = ((sheet.activeIndex() + step) % n + n) % n;
+  if (!sheet.SetActivePage(to)) return;
+  PropertyPage& p = sheet.page(to);
+  auto live = [](const Control* c) {
+    const CtrlKind k = c->kind();
+    return c->enabled() && c->visible() && k != CtrlKind::Static && k != CtrlKind::GroupBox &&
+           k != CtrlKind::Picture && k != CtrlKind::Progress;
+  };
+  if (const Control* kept = p.Find(p.focus()); kept && live(kept)) {
+    p.SetFocusTo(kept->id());
+    return;
+  }
+  for (const auto& c : p.controls()) {
+    if (!live(c.get())) continue;
+    p.SetFocusTo(c->id());
+    break;
+  }
+}
+
+}  // namespace
+
 bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
+  constexpr int kTab = 0x09, kPageUp = 0x21, kPageDown = 0x22;
+  if (ctrl && (virtualKey == kPageDown || virtualKey == kPageUp || virtualKey == kTab)) {
+    // The page keys are the sheet's, whichever control has the keyboard: no field or list of a
+    // page sees them (a colour list would take Ctrl+PageDown as a page of its own rows and change
+    // the colour).
+    auto* sheet = dynamic_cast<PropertySheet*>(this);
+    if (!sheet && dynamic_cast<PropertyPage*>(this)) sheet = dynamic_cast<PropertySheet*>(parent());
+    if (sheet) {
+      TurnPage(*sheet, virtualKey == kPageUp || (virtualKey == kTab && shift) ? -1 : 1);
+      return true;
+    }
+  }
   if (auto it = keys_.find(focus_); it != keys_.end()) {
     KeyHandler handler = it->second;
     if (handler(virtualKey, shift, ctrl)) return true;

@@ -237,6 +237,16 @@ bool DropDownOpen() {
   return false;
 }
 
+// Closes the open drop-down list that has the keyboard, if any.
+void CloseDropDown() {
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+    if (auto* combo = dynamic_cast<wxComboCtrl*>(w)) {
+      if (combo->IsPopupShown()) combo->Dismiss();
+      return;
+    }
+  }
+}
+
 wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d);
 
 // The model's focus follows the keyboard before a key reaches a window: a click into another
@@ -411,6 +421,8 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
       target = &sheet->page(sheet->activeIndex());
     bool used = false;
     const int code = e.GetKeyCode();
+    // A sheet's page keys turn the page with a drop-down list open too; the list closes first.
+    if (target != &d && e.ControlDown() && (vk == 0x09 || vk == 0x21 || vk == 0x22)) CloseDropDown();
     if (e.AltDown() && !e.ControlDown() && ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))) {
       // The shown page's controls first, then the sheet's own buttons.
       peer->User(0, [&] { used = UseMnemonic(*target, code) || (target != &d && UseMnemonic(d, code)); });

@@ -7,7 +7,10 @@
 #include "editor/properties/oper_attribute_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
 #include "editor/res/control_ids.h"
+#include "model/drawing_record.h"
+#include "model/record_fields.h"
 #include "model/tests/fixtures/test_fixtures.h"
+#include "platform/base/codepage.h"
 
 namespace {
 
@@ -144,6 +147,32 @@ TEST_F(AttributeCommands, APartEditRecordsOneUndoEntryWithTheOldRecord) {
   EXPECT_EQ(e.p[1]->parts[0].index, 1u);
   EXPECT_EQ(e.p[0]->partIndexes.size(), size_t(view.doc.content.parts.count));
   EXPECT_FALSE(view.doc.content.parts.slots[1].flags & kSlotBeingEdited);
+}
+
+// A group's name is kept in the code page; a member's dialog names the group in its title as the
+// user typed it.
+TEST_F(AttributeCommands, AMembersTitleNamesItsGroupAsTyped) {
+  PartSlot& head = view.doc.content.parts.slots[0];
+  SetPartType(head, kPartGroupHead);
+  SetPartName(head, *plat::FromUtf8("水位群"));
+  SetPartGroupNumber(head, 1);
+  PartSlot& member = view.doc.content.parts.slots[1];
+  SetPartType(member, kPartGroupMember);
+  SetPartGroupNumber(member, 1);
+  std::string title;
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [&title](plat::Dialog& d) { title = d.caption(); });
+  EditPartProperties(view, 1, true, false);
+  EXPECT_NE(title.find("Child parts of group 水位群"), std::string::npos) << title;
+}
+
+// A bitmap's member name, kept in the code page, reaches its attribute dialog's title as typed.
+TEST_F(AttributeCommands, ABitmapsTitleNamesItsMemberAsTyped) {
+  RecordBytes bitmap = MakeDrawingRecord(kDrawBitmap);
+  SetRecText(bitmap, kBitmapName, kMemberNameSize, *plat::FromUtf8("水位"));
+  AppendDrawing(view.doc.content.drawings, bitmap);
+  EditDrawingAttributes(view, view.doc.content.drawings.count - 1);
+  ASSERT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(view.shown[0].rfind("drawing Bitmap 水位 (", 0), 0u) << view.shown[0];
 }
 
 TEST_F(AttributeCommands, EditContentsOpensTheEditorAfterOk) {

@@ -64,6 +64,36 @@ TEST_F(Mdi, NewChildrenGoOnTopAndActivateHiddenOnesKeepTheirPlace) {
   EXPECT_EQ(Z(), (std::vector<std::string>{"A", "C"}));
 }
 
+// The frame's keys for its children: Ctrl+F6 and Ctrl+Tab go to the next child (the active one to
+// the back), Ctrl+Shift+F6 and Ctrl+Shift+Tab to the one before, hidden children passed over;
+// other keys, Alt with them, or no active child leave them to the rest of the frame.
+TEST_F(Mdi, SwitchKeysCycleThroughTheShownChildren) {
+  constexpr int kF6 = vk::kF1 + 5;
+  EXPECT_FALSE(frame.UserFrameKey(kF6, false, true, false));  // no child yet
+  ASSERT_TRUE(a.Create(mdi, "A", Rect{0, 0, 300, 200}));
+  ASSERT_TRUE(b.Create(mdi, "B", Rect{40, 40, 340, 240}, /*visible=*/false));
+  ASSERT_TRUE(c.Create(mdi, "C", Rect{80, 80, 380, 280}));
+  Child d;
+  ASSERT_TRUE(d.Create(mdi, "D", Rect{120, 120, 420, 320}));
+  struct Step {
+    int key;
+    bool shift;
+    const char* active;
+  };
+  const Step steps[] = {{kF6, false, "C"},     {kF6, false, "A"},     {kF6, false, "D"},
+                        {kF6, true, "A"},      {kF6, true, "C"},      {vk::kTab, false, "A"},
+                        {vk::kTab, true, "C"}, {vk::kTab, true, "D"}};
+  for (const Step& s : steps) {
+    EXPECT_TRUE(frame.UserFrameKey(s.key, s.shift, /*ctrl=*/true, /*alt=*/false));
+    ASSERT_NE(mdi.active(), nullptr);
+    EXPECT_EQ(mdi.active()->caption(), s.active) << (s.key == kF6 ? "F6" : "Tab") << (s.shift ? " shift" : "");
+  }
+  EXPECT_FALSE(mdi.UserSwitchKey(kF6, false, false, false));
+  EXPECT_FALSE(mdi.UserSwitchKey(kF6, false, true, true));
+  EXPECT_FALSE(mdi.UserSwitchKey(vk::kF1 + 4, false, true, false));
+  EXPECT_EQ(mdi.active(), &d);
+}
+
 TEST_F(Mdi, RectanglesFollowTheShowState) {
   ASSERT_TRUE(a.Create(mdi, "A", Rect{10, 20, 310, 220}));
   EXPECT_EQ(a.frameRect(), (Rect{10, 20, 310, 220}));

@@ -312,6 +312,51 @@ TEST_F(Ui, EscapeInAPageCancelsItsSheet) {
   EXPECT_EQ(two.oks, 0);
 }
 
+// The page keys turn a sheet's pages round both ends, whichever control has the keyboard: the
+// control's own key handler never sees them. The keyboard goes to the control it last had on the
+// page shown; a page whose checks fail stays shown.
+TEST_F(Ui, PageKeysTurnTheSheetsPagesAndNotTheControls) {
+  Page one(101, 1200), two(102, 1201), three(103, 1202);
+  PropertySheet sheet("Switch");
+  for (Page* p : {&one, &two, &three}) sheet.AddPage(p);
+  OpenDialog open(sheet);
+  int seen = 0;
+  one.OnControlKey(1200, [&seen](int, bool, bool) { return ++seen, true; });
+  struct Turn {
+    int key;
+    bool shift;
+    int shown;
+  };
+  const Turn turns[] = {{0x22, false, 1}, {0x22, false, 2}, {0x22, false, 0}, {0x21, false, 2},
+                        {0x21, false, 1}, {0x09, false, 2}, {0x09, true, 1},  {0x09, true, 0},
+                        {0x09, true, 2},  {0x09, false, 0}};
+  for (const Turn& t : turns) {
+    Window& from = sheet.page(sheet.activeIndex());
+    EXPECT_TRUE(from.UserKeyDown(t.key, t.shift, /*ctrl=*/true));
+    EXPECT_EQ(sheet.activeIndex(), t.shown) << "key " << t.key << (t.shift ? " shift" : "");
+  }
+  EXPECT_EQ(seen, 0);
+  // The sheet's own buttons hold the keyboard: the keys still turn its pages.
+  EXPECT_TRUE(sheet.UserKeyDown(0x22, false, true));
+  EXPECT_EQ(sheet.activeIndex(), 1);
+  // The keyboard comes back to "Set" on page three, where it was left.
+  ASSERT_TRUE(sheet.SetActivePage(2));
+  three.SetFocusTo(1293);
+  EXPECT_TRUE(three.UserKeyDown(0x22, false, true));
+  EXPECT_EQ(one.focus(), 1200u);
+  EXPECT_TRUE(one.UserKeyDown(0x21, false, true));
+  EXPECT_EQ(three.focus(), 1293u);
+  // Without Ctrl the key is the control's.
+  three.SetFocusTo(1202);
+  EXPECT_FALSE(three.UserKeyDown(0x22, false, false));
+  EXPECT_EQ(sheet.activeIndex(), 2);
+  // A page that fails its checks is kept.
+  three.UserSetText(1202, "0");
+  EXPECT_TRUE(three.UserKeyDown(0x22, false, true));
+  EXPECT_EQ(sheet.activeIndex(), 2);
+  EXPECT_TRUE(sheet.IsOpen());
+}
+
 TEST_F(Ui, ReturnAndSpaceOnAFocusedButtonPressThatButton) {
   Page page(103, 1202);
   PropertySheet sheet("Switch");

@@ -241,6 +241,37 @@ TEST_F(ChildGui, EscapeTypedOnAViewReachesTheView) {
   EXPECT_TRUE(v.hasFocus());
 }
 
+// The child windows are switched on the keyboard as the desktop's windows inside a window are:
+// Ctrl+F6 and Ctrl+Tab to the next, Ctrl+Shift+F6 and Ctrl+Shift+Tab back, typed as a user types
+// them while a view holds the keyboard; the view of the child that comes up takes the keyboard.
+TEST_F(ChildGui, CtrlF6AndCtrlTabSwitchTheChildWindows) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  ChildFrame a, b, c;
+  ScreenView va, vb, vc;
+  ASSERT_TRUE(a.Create(*mdi, "MAIN.PAD", Rect{0, 0, 500, 400}));
+  ASSERT_TRUE(va.Create(a));
+  ASSERT_TRUE(b.Create(*mdi, "LEVEL.PAD", Rect{40, 40, 540, 440}));
+  ASSERT_TRUE(vb.Create(b));
+  OpenFocusedView(c, vc);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(mdi->active(), &c);
+  struct Step {
+    const char* keys;
+    ChildFrame* active;
+    ScreenView* view;
+  };
+  for (const Step& s : {Step{"ctrl+F6", &b, &vb}, Step{"ctrl+shift+F6", &c, &vc}, Step{"ctrl+Tab", &b, &vb},
+                        Step{"ctrl+Tab", &a, &va}, Step{"ctrl+shift+Tab", &b, &vb}}) {
+    SCOPED_TRACE(s.keys);
+    ASSERT_EQ(Xdotool({"key", s.keys}), 0);
+    for (int i = 0; i < 40 && mdi->active() != s.active; ++i) PumpWxEvents(1);
+    EXPECT_EQ(mdi->active(), s.active) << (mdi->active() ? mdi->active()->caption() : "none");
+    for (int i = 0; i < 40 && !s.view->hasFocus(); ++i) PumpWxEvents(1);
+    EXPECT_TRUE(s.view->hasFocus());
+  }
+}
+
 TEST_F(ChildGui, CursorPicturesShowOverTheViewAndTheWaitCursorNests) {
   ChildFrame a;
   ScreenView v;

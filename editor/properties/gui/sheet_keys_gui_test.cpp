@@ -1,0 +1,188 @@
+// The page keys of the control property sheets, typed on the display's keyboard under the window
+// manager, with each kind of control of a page holding the keyboard.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/properties/ctrl_commands.h"
+#include "editor/properties/ctrl_sheet.h"
+#include "editor/properties/gui/sheet_windows.h"
+#include "editor/res/control_ids.h"
+#include "platform/ui/message_box.h"
+#include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
+
+// The leak check's suppressions come with sheets_gui_test.cpp, linked into the same program.
+
+namespace {
+
+class SheetKeys : public SheetWindowsTest {
+ protected:
+  void SetUp() override {
+    SheetWindowsTest::SetUp();
+    if (IsSkipped()) return;
+    if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  }
+};
+
+// What the user set in a control: its text, its choice and its check.
+std::string Value(const plat::Control& c) {
+  return c.text() + "|" + std::to_string(c.curSel()) + "|" + std::to_string(c.check());
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 60 && !done(); ++i) plat::PumpWxEvents(1);
+  return done();
+}
+
+// The toolkit back end with its message boxes answered and kept: no page key may bring one up.
+class KeptBoxes : public plat::WxUi {
+ public:
+  struct Boxes : plat::MessageBoxBackend {
+    std::vector<std::string> texts;
+    int Show(const plat::MessageBoxSpec& box) override {
+      texts.push_back(box.text);
+      return plat::ButtonCodes(box.buttons).front();
+    }
+  } boxes;
+  plat::MessageBoxBackend& messageBoxes() override { return boxes; }
+};
+
+// Records that pass every page's checks.
+void FillPlot(RecordBytes& r) {
+  SetRecU16(r, 34, 1);
+  SetRecF32(r, 40, 100);
+  SetRecF32(r, 48, 100);
+  SetRecU16(r, 52, 11);
+  SetRecText(r, 104, 4, "01");
+}
+
+void FillBar(RecordBytes& r) {
+  SetRecI16(r, 34, 10);
+  SetRecF32(r, 40, 100);
+  SetRecF32(r, 52, 100);
+  for (size_t off : {62, 68, 74}) SetRecU16(r, off, 11);
+  for (int i = 0; i < 3; ++i) {
+    SetRecU16(r, 180 + size_t(6 * i), uint16_t(1 + i));
+    SetRecU16(r, 182 + size_t(6 * i), uint16_t(11 + i));
+    SetRecU16(r, 184 + size_t(6 * i), uint16_t(40 + i));
+  }
+  SetRecText(r, 124, 4, "01");
+}
+
+void FillNumberLamp(RecordBytes& r) {
+  SetRecI16(r, 26, 1);
+  SetRecI16(r, 30, 1);
+  SetRecI16(r, 50, 3);
+  SetRecI16(r, 54, 2);
+  SetRecU16(r, 58, 11);
+  SetRecI32(r, 72, 123);
+  SetRecU16(r, 82, 1);
+  SetRecText(r, 118, 4, "01");
+  SetRecText(r, 122, 16, "D0100");
+}
+
+struct KeyCase {
+  const char* what;
+  uint16_t type;
+  int16_t count;  // bars of a bar graph
+  void (*fill)(RecordBytes&);
+  int page;
+  plat::CtrlId id;
+  int restricted;  // opened from "Property of arrangement parts"
+};
+
+const KeyCase kCases[] = {
+    {"drop-down list", kCtrlPlot, 0, FillPlot, 0, ctl::PlotAttribute::Rotation, 0},
+    {"number field with arrows", kCtrlPlot, 0, FillPlot, 1, ctl::PlotArrangementColor::Left, 0},
+    {"colour list", kCtrlPlot, 0, FillPlot, 1, ctl::PlotArrangementColor::PointColor, 0},
+    {"check box", kCtrlPlot, 0, FillPlot, 2, ctl::PlotOperationParameter::Enable, 0},
+    {"radio button", kCtrlPlot, 0, FillPlot, 2, ctl::PlotOperationParameter::DataTypeBin, 0},
+    {"picture button", kCtrlPlot, 0, FillPlot, 2, ctl::PlotOperationParameter::DeviceKeyboard, 0},
+    {"drawn list box", kCtrlBar, 3, FillBar, 1, ctl::BarArrangementColor::BarList, 0},
+    {"restricted colour list", kCtrlNumberLamp, 0, FillNumberLamp, 1, ctl::NumberLampArrangementColor::ColorOff, 1},
+};
+
+// Ctrl+PageDown and Ctrl+Tab show the next page, Ctrl+PageUp and Ctrl+Shift+Tab the one before,
+// round the ends; the control that had the keyboard keeps its value, and the keyboard goes to a
+// control of the page shown.
+TEST_F(SheetKeys, PageKeysTurnThePageAndLeaveTheControlAlone) {
+  KeptBoxes ui;
+  plat::ScopedUiBackend use(ui);
+  for (const KeyCase& k : kCases) {
+    SCOPED_TRACE(k.what);
+    RecordBytes r = MakeControlRecord(k.type, k.count);
+    r.resize(kControlBufferSize, 0);
+    SetControlRecordName(r, "KEY001");
+    SetRecRect(r, 18, Rect16{{40, 60}, {139, 119}});
+    k.fill(r);
+    // What OK stores of the record untouched (the sheet writes some fields in its own form).
+    RecordBytes untouched = r;
+    {
+      std::unique_ptr<CCtrlSheet> plain = MakeControlSheet(k.type, &table, &untouched, &info, "Untouched", 0, k.restricted);
+      ASSERT_TRUE(plain->LoadRecord());
+      ASSERT_TRUE(plain->Create());
+      ASSERT_TRUE(ui.SendClick(*plain, plat::kIdOk));
+      plat::PumpWxEvents(3);
+      ASSERT_EQ(plain->result(), plat::kIdOk);
+      plain->StoreRecord();
+      if (plain->created()) plain->DestroyWindow();
+      plat::PumpWxEvents(5);
+    }
+    const std::string title = std::string("Page keys: ") + k.what;
+    std::unique_ptr<CCtrlSheet> sheet = MakeControlSheet(k.type, &table, &r, &info, title, 0, k.restricted);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->LoadRecord());
+    ASSERT_TRUE(sheet->Create());
+    ASSERT_TRUE(sheet->SetActivePage(k.page));
+    plat::Window& page = sheet->Page(k.page);
+    // The device fields are enabled with the operation; the record then changes, and Cancel ends.
+    const bool enable = !page.Item(k.id).enabled();
+    if (enable) page.UserClick(ctl::PlotOperationParameter::Enable);
+    ASSERT_TRUE(page.Item(k.id).enabled());
+    ASSERT_EQ(plat::ActivateShownWindow(title), 0);
+    ASSERT_TRUE(ui.FocusNative(page, k.id));
+    plat::PumpWxEvents(5);
+    ASSERT_TRUE(ui.HasNativeFocus(page, k.id));
+    const std::string before = Value(page.Item(k.id));
+    const int n = sheet->pageCount();
+    const int next = (k.page + 1) % n, back = (k.page + n - 1) % n;
+
+    struct Turn {
+      const char* keys;
+      int from, to;
+    };
+    for (const Turn& t : {Turn{"ctrl+Next", k.page, next}, Turn{"ctrl+Prior", next, k.page},
+                          Turn{"ctrl+shift+Tab", k.page, back}, Turn{"ctrl+Tab", back, k.page}}) {
+      SCOPED_TRACE(t.keys);
+      if (t.from == k.page && sheet->activeIndex() == k.page) {
+        ASSERT_TRUE(ui.FocusNative(page, k.id));
+        plat::PumpWxEvents(3);
+      }
+      EXPECT_EQ(plat::Xdotool({"key", t.keys}), 0);
+      EXPECT_TRUE(WaitFor([&] { return sheet->activeIndex() == t.to; })) << "shown: " << sheet->activeIndex();
+      plat::PumpWxEvents(5);
+      EXPECT_EQ(Value(page.Item(k.id)), before);
+      plat::Window& shown = sheet->Page(sheet->activeIndex());
+      EXPECT_NE(shown.focus(), 0u);
+      EXPECT_TRUE(WaitFor([&] { return ui.HasNativeFocus(shown, shown.focus()); }));
+    }
+    // OK writes the record as OK does untouched: no key changed the user's data.
+    ASSERT_TRUE(ui.SendClick(*sheet, enable ? plat::kIdCancel : plat::kIdOk));
+    plat::PumpWxEvents(3);
+    EXPECT_EQ(sheet->result(), enable ? plat::kIdCancel : plat::kIdOk);
+    if (!enable) {
+      sheet->StoreRecord();
+      EXPECT_EQ(r, untouched);
+    }
+    if (sheet->created()) sheet->DestroyWindow();
+    plat::PumpWxEvents(10);
+    EXPECT_EQ(ui.boxes.texts, std::vector<std::string>{});
+  }
+}
+
+}  // namespace
