@@ -1,6 +1,8 @@
 #include "listprint/list_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,19 +13,20 @@
 #include "listprint/print_bitmap.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 
 namespace lumisto {
 
-std::string FileReadProblem(const std::string& path) {
+std::string FileReadProblem(const std::string& path, int64_t limit) {
   const std::string native = plat::ResolvePath(plat::StoredPath(path));
   struct stat st;
   if (::stat(native.c_str(), &st) != 0) return std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(st.st_mode)) return plat::NotPlainFileText(st.st_mode);
-  return plat::ReadRefusal(native);
+  return plat::ReadRefusal(native, limit);
 }
 
 std::string NoListFileText(const std::string& listPath) {
@@ -62,16 +65,24 @@ std::string BaseName(const std::string& nameAndExt) {
 
 }  // namespace
 
-bool ReadListLine(std::FILE* f, std::string& line) {
+bool ReadListLine(std::FILE* f, std::string& line, bool* tooLong) {
   line.clear();
   int c;
-  bool any = false;
+  bool any = false, over = false;
   while ((c = std::fgetc(f)) != EOF) {
     any = true;
     if (c == '\n') break;
+    // One byte more than a path may hold tells a CR LF line end from a line that is too long.
+    if (line.size() > kMaxListLine) {
+      over = true;
+      continue;
+    }
     line.push_back(static_cast<char>(c));
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  over = over || line.size() > kMaxListLine;
+  if (over) line.clear();
+  if (tooLong) *tooLong = over;
   return any;
 }
 
@@ -87,9 +98,19 @@ bool ListPrinter::Begin(const std::string& listPath) {
   // The file routines take the stored form; fopen takes the name the file system shows.
   const std::string stored = plat::StoredPath(listPath);
   const std::string native = plat::ResolvePath(stored);
-  std::FILE* f = plat::IsFile(stored) ? std::fopen(native.c_str(), "rb") : nullptr;
   list_.reset();
+  listPath_ = listPath;
+  listProblem_.clear();
+  listLine_ = 0;
+  // A list larger than any the editor writes is refused by its size, before a byte of it is read.
+  const int fd = plat::OpenPlainFile(native, O_RDONLY, &listProblem_, plat::InputLimit(plat::InputKind::PrintList));
+  std::FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
+    if (fd >= 0) {
+      listProblem_ = std::strerror(errno);
+      ::close(fd);
+    }
+    if (listProblem_.empty()) listProblem_ = "cannot be read";
     outcome_ = RunOutcome::ListNotOpened;
     return false;
   }
@@ -100,15 +121,25 @@ bool ListPrinter::Begin(const std::string& listPath) {
 
 bool ListPrinter::Step(const std::function<bool()>& stopRequested, const StatusSink& status) {
   std::string path;
-  if (!list_ || !ReadListLine(list_.get(), path)) {
+  bool tooLong = false;
+  if (!list_ || !ReadListLine(list_.get(), path, &tooLong)) {
     list_.reset();
     return false;
   }
+  ++listLine_;
   if (stopRequested && stopRequested()) {
     list_.reset();
     Append(" print canceled", status);
     outcome_ = RunOutcome::Canceled;
     return false;
+  }
+  if (tooLong) {
+    // No path is that long: the line fails on its own, named by the list and its number.
+    failed_ = true;
+    Append(ShownName(NameAndExtension(listPath_)) + " line " + std::to_string(listLine_) +
+               " print fail: longer than a path can be (at most " + std::to_string(kMaxListLine) + " bytes)",
+           status);
+    return true;
   }
   const std::string name = ShownName(NameAndExtension(path));
   Append(name + " printing...", status);
@@ -117,7 +148,7 @@ bool ListPrinter::Step(const std::function<bool()>& stopRequested, const StatusS
   std::string line = name + (ok ? " print end" : " print fail");
   if (!ok) {
     // The file and the system's reason, where the file is what failed.
-    const std::string why = FileReadProblem(path);
+    const std::string why = FileReadProblem(path, plat::InputLimit(plat::InputKind::PrintText));
     if (!why.empty()) line += ": " + ShownName(path) + ": " + why;
   }
   ReplaceLast(line, status);

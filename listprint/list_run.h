@@ -2,6 +2,7 @@
 // The print run of the list printer: every path of the list file printed as one document, a
 // bitmap on a landscape page and any other file as text on portrait pages, with a status line per
 // file. The status list and the failure flag last over several runs of one program start.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -15,9 +16,12 @@
 namespace lumisto {
 
 // Why a file named by the list or on the command line (as the file system names it) cannot be
-// printed from: the system's reason, or what it is when it is no plain file; empty when it can be
-// read.
-std::string FileReadProblem(const std::string& path);
+// printed from: the system's reason, or what it is when it is no plain file, or that it is larger
+// than the limit (not -1); empty when it can be read.
+std::string FileReadProblem(const std::string& path, int64_t limit = -1);
+
+// The longest line of a list file taken as a path: the system's longest path.
+inline constexpr size_t kMaxListLine = 4096;
 
 // The list printer's message for a list file that is not there to read: its own text, then the
 // file and the system's reason.
@@ -43,9 +47,12 @@ class ListPrinter {
                  const StatusSink& status = {});
 
   // The same run a file at a time, for a window that stays responsive between files: Begin opens
-  // the list (false: "Fail to open."), each Step prints the next file and tells whether the run
-  // goes on; outcome() then says how it ended.
+  // the list (false: "Fail to open.", and listProblem() says why), each Step prints the next file
+  // and tells whether the run goes on; outcome() then says how it ended.
   bool Begin(const std::string& listPath);
+  // Why the list could not be opened: the system's reason, what it is, or that it is larger than
+  // any list the editor writes; empty when it was opened.
+  const std::string& listProblem() const { return listProblem_; }
   bool Step(const std::function<bool()>& stopRequested = {}, const StatusSink& status = {});
   RunOutcome outcome() const { return outcome_; }
 
@@ -68,11 +75,15 @@ class ListPrinter {
   bool failed_ = false;
   std::vector<std::string> status_;
   std::shared_ptr<std::FILE> list_;
+  std::string listPath_;
+  std::string listProblem_;
+  int listLine_ = 0;  // the number of the list's line read last
   RunOutcome outcome_ = RunOutcome::Finished;
 };
 
 // Reads one path of a list file: the line up to its line feed, without the CR of a CR LF line end.
-// False at the end of the file.
-bool ReadListLine(std::FILE* f, std::string& line);
+// A line of more than kMaxListLine bytes is read to its end but not kept: *tooLong is set and the
+// line is left empty. False at the end of the file.
+bool ReadListLine(std::FILE* f, std::string& line, bool* tooLong = nullptr);
 
 }  // namespace lumisto

@@ -91,7 +91,7 @@ int RunInTerminal(const std::string& listPath, const lumisto::Destination& dest,
         std::fflush(stdout);
       });
   if (outcome == lumisto::RunOutcome::ListNotOpened) {
-    Message(listPath, "Fail to open.");
+    Message(listPath, ("Fail to open. " + run.listProblem()).c_str());
     return kExitFailed;
   }
   if (!device.Finish()) {

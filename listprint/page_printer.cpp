@@ -1,5 +1,8 @@
 #include "listprint/page_printer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,7 +12,9 @@
 #include "listprint/page_layout.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace lumisto {
 
@@ -92,8 +97,14 @@ int PrintTextFile(PrintDevice& device, const std::string& path, const PrintSetti
   const std::string stored = plat::StoredPath(path);
   const std::string native = plat::ResolvePath(stored);
   if (!plat::IsFile(stored)) return -1;
-  FilePtr file(std::fopen(native.c_str(), "rb"));
-  if (!file) return -1;
+  // A file larger than any listing is refused by its size: it would print without end.
+  const int fd = plat::OpenPlainFile(native, O_RDONLY, nullptr, plat::InputLimit(plat::InputKind::PrintText));
+  if (fd < 0) return -1;
+  FilePtr file(fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return -1;
+  }
 
   if (!BeginTextPage(device, settings.font)) return -1;
   const TextMetrics tm = device.GetTextMetrics();

@@ -151,7 +151,7 @@ void PrintingDialog::OnCancel() {
 void PrintingDialog::Start() {
   stop_ = false;
   if (!printer_.Begin(listPath_)) {
-    StopBox("Fail to open.", listPath_);
+    StopBox("Fail to open.\n" + printer_.listProblem(), listPath_);
     return;
   }
   Item(ctl::Printing::Start).Enable(false);

@@ -30,8 +30,10 @@ void CQxFile::Report(uint32_t headlineId, const std::string& path) const {
   if (quiet_ != 1) ShowFileError(headlineId, path.c_str(), msg::WhyFile);
 }
 
-int CQxFile::Open(std::string_view path, uint32_t openFlags) {
-  if (!file_.open(path, ModeOf(openFlags))) {
+int CQxFile::Open(std::string_view path, uint32_t openFlags) { return OpenBounded(path, openFlags, -1); }
+
+int CQxFile::OpenBounded(std::string_view path, uint32_t openFlags, int64_t limit) {
+  if (!file_.open(path, ModeOf(openFlags), limit)) {
     // The system's reason goes with the name: a missing folder, a name too long, no permission.
     if (quiet_ != 1) ShowFileErrorWhy(msg::E002, std::string(path).c_str(), file_.error(), msg::WhyFile);
     return 0;

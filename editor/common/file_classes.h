@@ -39,6 +39,9 @@ class CQxFile {
 
   // 1, or 0 after E002 with the path given (unless quiet); path, open flag and mode then stay.
   virtual int Open(std::string_view path, uint32_t openFlags);
+  // Open for an existing file of at most `limit` bytes: a larger one is refused by its size
+  // before anything is read, with E002, the path and the bound.
+  int OpenBounded(std::string_view path, uint32_t openFlags, int64_t limit);
   // Reads exactly n bytes: 1, or 0 after E003 when the read fails or the file ends first.
   int ReadBytes(void* buffer, uint32_t n);
   // 1, or 0 after E004.

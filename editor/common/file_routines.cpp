@@ -135,10 +135,10 @@ int ReadIniString(const char* section, const char* key, std::string& value, std:
   }
 }
 
-int ReadFileBytes(std::vector<uint8_t>& out, std::string_view path, uint32_t n) {
+int ReadFileBytes(std::vector<uint8_t>& out, std::string_view path, uint32_t n, int64_t limit) {
   if (!plat::IsFile(path)) return 0;
   CQxFile f;
-  if (!f.Open(path, CQxFile::modeRead)) return 0;
+  if (!f.OpenBounded(path, CQxFile::modeRead, limit)) return 0;
   int64_t len = n;
   if (n == 0) {
     len = f.GetLength();
@@ -178,9 +178,9 @@ int WriteScratchFileBytes(std::span<const uint8_t> data, std::string_view path) 
   return SaveWhole(data, path, plat::Durability::Unsynced);
 }
 
-int ReadTextFile(std::string& out, std::string_view path) {
+int ReadTextFile(std::string& out, std::string_view path, int64_t limit) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(bytes, path, 0)) return 0;
+  if (!ReadFileBytes(bytes, path, 0, limit)) return 0;
   try {
     out.assign(bytes.begin(), bytes.end());
   } catch (const std::bad_alloc&) {

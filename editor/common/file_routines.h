@@ -45,8 +45,9 @@ bool WriteIniString(const char* section, const char* key, const char* value, std
 int ReadIniString(const char* section, const char* key, std::string& value, std::string_view iniFile);
 
 // The first n bytes of the file, or the whole file for n = 0: 1; 0 silently when the file does not
-// exist, 0 after the file class's report otherwise.
-int ReadFileBytes(std::vector<uint8_t>& out, std::string_view path, uint32_t n = 0);
+// exist, 0 after the file class's report otherwise. With a limit (not -1), a file of more bytes is
+// refused by its size before anything is read (E002 with the path and the bound).
+int ReadFileBytes(std::vector<uint8_t>& out, std::string_view path, uint32_t n = 0, int64_t limit = -1);
 // The same into a buffer of the caller; the bytes to read must fit it.
 int ReadFileBytes(std::span<uint8_t> buffer, std::string_view path, uint32_t n);
 // Writes the bytes as the whole file (through a temporary file, so a failed write keeps the old
@@ -55,7 +56,7 @@ int WriteFileBytes(std::span<const uint8_t> data, std::string_view path);
 // The same for a scratch file that is read back at once and made again by the next run: it takes
 // its name without waiting for the disk.
 int WriteScratchFileBytes(std::span<const uint8_t> data, std::string_view path);
-int ReadTextFile(std::string& out, std::string_view path);
+int ReadTextFile(std::string& out, std::string_view path, int64_t limit = -1);
 int WriteTextFile(std::string_view text, std::string_view path);
 bool FileExists(std::string_view path);
 // Size in bytes, -1 when the file does not exist.

@@ -58,9 +58,9 @@ int ReportTextsLost() {
   return 0;
 }
 
-int Question(const char* text, plat::BoxButtons buttons) {
+int Question(const char* text, plat::BoxButtons buttons, bool shown = false) {
   if (!text) return 0;
-  return Box(text, plat::BoxIcon::Question, buttons);
+  return Box(text, plat::BoxIcon::Question, buttons, shown);
 }
 
 int QuestionById(uint32_t textId, plat::BoxButtons buttons) {
@@ -158,6 +158,22 @@ int ShowOutOfMemory() { return ShowWarning(msg::E000, msg::WhyMemory); }
 int AskOkCancelText(const char* text) {
   try {
     return Question(text, plat::BoxButtons::OkCancel);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int AskOkCancelShownText(const char* text) {
+  try {
+    return Question(text, plat::BoxButtons::OkCancel, true);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int AskYesNoShownText(const char* text) {
+  try {
+    return Question(text, plat::BoxButtons::YesNo, true);
   } catch (const std::bad_alloc&) {
     return 0;
   }

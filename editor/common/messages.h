@@ -23,6 +23,10 @@ int AskOkCancel(uint32_t textId);
 int AskYesNoText(const char* text);
 int AskYesNo(uint32_t textId);
 int AskYesNoCancelText(const char* text);
+// The questions of AskOkCancelText and AskYesNoText for texts that are UTF-8 already (paths as
+// the file system names them).
+int AskOkCancelShownText(const char* text);
+int AskYesNoShownText(const char* text);
 int AskYesNoCancel(uint32_t textId);
 int ShowInfoText(const char* text);
 int ShowInfo(uint32_t textId);

@@ -1060,9 +1060,9 @@ TEST_F(QxDay, OneEngineersDay) {
   Key("alt+s");  // Start(S); the window closes when every file is printed
   ASSERT_TRUE(WithinAnswering(120, {}, [&] { return fs::exists(pdf / "DAY.TXT.pdf") && !xtest::HasTopLevel("Printing"); }));
   Shot("28_printed");
-  // The listing and the global screen's picture share the project's name; each PDF tells which it is.
-  EXPECT_TRUE(fs::exists(pdf / "DAY.BMP.pdf"));
-  EXPECT_TRUE(fs::exists(pdf / "TOP.BMP.pdf"));
+  // The screens' pictures carry the project's name before the screen's; each PDF tells which it is.
+  EXPECT_TRUE(fs::exists(pdf / "DAY.DAY.BMP.pdf"));
+  EXPECT_TRUE(fs::exists(pdf / "DAY.TOP.BMP.pdf"));
   EXPECT_FALSE(fs::exists(pdf / "DAY.TXT-2.pdf"));
   {
     plat::ProcessId text;

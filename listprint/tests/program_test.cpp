@@ -135,6 +135,33 @@ TEST(Program, MessagesAndExitStatus) {
   unsetenv("CUPS_SERVER");
 }
 
+// Every file the list printer reads has a bound no real file reaches, and passing it names the
+// file and why: a list larger than any the editor writes is refused before a byte of it is read,
+// a line longer than any path fails on its own without being echoed, and a text file larger than
+// any listing fails instead of printing without end. The large files are sparse.
+TEST(Program, FilesBeyondTheirBoundAreRefusedWithTheirNames) {
+  const std::string dir = ScratchFolder("prog_bounds");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  const std::string list = dir + "/LIST.TXT";
+  WriteText(list, "");
+  std::filesystem::resize_file(list, 10ll << 30);
+  std::string out, err;
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", list}, dir, &out, &err), 1);
+  EXPECT_EQ(err, "lumisto: " + list + ": Fail to open. larger than such a file can be (at most 4196352 bytes)\n");
+  EXPECT_EQ(out, "");
+
+  WriteText(dir + "/BIG.TXT", "");
+  std::filesystem::resize_file(dir + "/BIG.TXT", 10ll << 30);
+  WriteText(dir + "/A.TXT", "x\r\n");
+  WriteText(list, dir + "/BIG.TXT\r\n" + std::string(300000, 'n') + "\r\n" + dir + "/A.TXT\r\n");
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", list}, dir, &out, &err), 1);
+  EXPECT_EQ(out, "BIG.TXT printing...\n"
+                 "BIG.TXT print fail: " + dir + "/BIG.TXT: larger than such a file can be (at most 67108864 bytes)\n"
+                 "LIST.TXT line 2 print fail: longer than a path can be (at most 4096 bytes)\n"
+                 "A.TXT printing...\nA.TXT print end\n"
+                 "Wrote 1 page to " + dir + "/o.pdf\n");
+}
+
 TEST(Program, SecondInstanceEndsSilently) {
   const std::string dir = ScratchFolder("prog_single");
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);

@@ -43,7 +43,16 @@ constexpr Row kLimits[] = {
     // The largest screen, 1,600 x 1,200 dots at 32 bits, with the file and information headers
     // and a colour table of 256 entries: 7,681,078 bytes.
     {InputKind::PrintBitmap, 14 + 40 + 256 * 4 + 1600 * 1200 * 4},
+    // The editor's longest list: a project's listing and its 1,023 screens' pictures, each a path
+    // of at most 4,096 bytes (the system's longest) and CR LF.
+    {InputKind::PrintList, 1024 * (4096 + 2)},
+    // A listing printed as text: 64 MiB are about a million printed pages, far beyond any
+    // project's listing.
+    {InputKind::PrintText, 64 * kMiB},
     {InputKind::EarlierFile, 64 * kMiB},
+    // A line per library member or project file, of at most 2,047 bytes (the longest line these
+    // lists are read with); real lists hold a few thousand lines of a few dozen bytes.
+    {InputKind::MemberList, 16 * kMiB},
 };
 
 }  // namespace

@@ -17,6 +17,9 @@ enum class InputKind {
   Functions,     // a function file (.FNC)
   BitmapPad,     // the bitmap list of a project (.BPL)
   PrintBitmap,   // a screen's bitmap the list printer prints (.BMP)
+  PrintList,     // the list printer's list file ($PRN$LIS.TXT)
+  PrintText,     // a listing the list printer prints as text (.TXT)
+  MemberList,    // a list file of the editor's: the build's use file (.USE), a backup's lists
   EarlierFile,   // a file of an earlier generation's backup set that the restore reads
 };
 

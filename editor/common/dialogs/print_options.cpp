@@ -6,13 +6,24 @@
 #include "editor/res/control_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
 #include "platform/base/path.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
 constexpr uint32_t kBitmapExists = msg::SpecifiedBitmapFileHasAlready, kTextExists = msg::SpecifiedTextureHasAlreadyExisted, kBitmapsOverwritten = msg::SpecifiedBitmapFileOverwritten;
 
+// The most files a question lists one by one; the rest are counted.
+constexpr size_t kListedFiles = 12;
+
 }  // namespace
+
+std::string ScreenPicturePath(const std::string& logFolder, const std::string& projectName,
+                              const std::string& screenName) {
+  return logFolder + projectName + "." + screenName + ".BMP";
+}
 
 CDlgPrintOptions::CDlgPrintOptions(PrintKind kind, uint32_t templateId, plat::Window* parent)
     : plat::Dialog(qxres::Dialog(templateId), parent), kind_(kind) {
@@ -86,13 +97,20 @@ bool CDlgPrintOptions::OnInitDialog() {
   return true;
 }
 
-bool CDlgPrintOptions::AskOverwrite(uint32_t textId) {
-  return AskYesNo(textId) == plat::kIdYes;
+bool CDlgPrintOptions::AskOverwrite(uint32_t textId, const std::vector<std::string>& paths, bool okCancel) {
+  // The question, then the project whose pictures they are, then the files themselves, so that
+  // the user sees what is about to go before saying yes.
+  std::string text = plat::ToUtf8(qxres::LoadString(textId)) + "\n";
+  if (kind_ == PrintKind::Project) text += "\nProject : " + ShownText(projectName);
+  for (size_t i = 0; i < paths.size() && i < kListedFiles; ++i) text += "\n" + ShownFileName(paths[i]);
+  if (paths.size() > kListedFiles) text += "\n(" + std::to_string(paths.size() - kListedFiles) + " more)";
+  if (okCancel) return AskOkCancelShownText(text.c_str()) == plat::kIdOk;
+  return AskYesNoShownText(text.c_str()) == plat::kIdYes;
 }
 
-// Sets a selection flag per list entry and counts them; for the project, notes whether a
-// selected screen's bitmap file (named after the screen) exists.
-void CDlgPrintOptions::StoreSelection(const std::string& folder, const std::string& ext, bool* bitmapExists) {
+// Sets a selection flag per list entry and counts them; for the project, collects the pictures of
+// the selected screens that are there already.
+void CDlgPrintOptions::StoreSelection(std::vector<std::string>* pictures) {
   options.selectedCount = 0;
   if (!Has(ctl::Names)) return;
   const plat::Control& list = Item(ctl::Names);
@@ -103,7 +121,9 @@ void CDlgPrintOptions::StoreSelection(const std::string& folder, const std::stri
     options.selection[position] = selected ? 1 : 0;
     if (!selected) continue;
     ++options.selectedCount;
-    if (bitmapExists && position < names.size() && FileExists(folder + names[position] + ext)) *bitmapExists = true;
+    if (!pictures || position >= names.size()) continue;
+    const std::string picture = ScreenPicturePath(pictureFolder, projectName, names[position]);
+    if (FileExists(picture)) pictures->push_back(picture);
   }
 }
 
@@ -134,8 +154,9 @@ void CDlgPrintOptions::OnOK() {
              screenInfo;
       break;
   }
-  if (kind_ != PrintKind::Project && bitmap && FileExists(bitmapPath) && !AskOverwrite(kBitmapExists)) return;
-  if (text && FileExists(textPath) && !AskOverwrite(kTextExists)) return;
+  if (kind_ != PrintKind::Project && bitmap && FileExists(bitmapPath) && !AskOverwrite(kBitmapExists, {bitmapPath}, false))
+    return;
+  if (text && FileExists(textPath) && !AskOverwrite(kTextExists, {textPath}, false)) return;
   if (!bitmap && !text) {
     ShowWarning(msg::W005, msg::WhyNothingSelected);
     return;
@@ -146,13 +167,11 @@ void CDlgPrintOptions::OnOK() {
   options.partInfo = partInfo;
   options.screenInfo = screenInfo;
   if (kind_ == PrintKind::Project) {
-    PathParts parts;
-    parts.Split(bitmapPath);
-    bool exists = false;
-    StoreSelection(parts.drive + parts.dir, parts.ext, &exists);
-    if (bitmap && exists && AskOkCancel(kBitmapsOverwritten) != plat::kIdOk) return;
+    std::vector<std::string> pictures;
+    StoreSelection(&pictures);
+    if (bitmap && !pictures.empty() && !AskOverwrite(kBitmapsOverwritten, pictures, true)) return;
   } else if (kind_ == PrintKind::Screen) {
-    StoreSelection("", "", nullptr);
+    StoreSelection(nullptr);
   }
   EndDialog(plat::kIdOk);
 }

@@ -38,6 +38,12 @@ struct PrintOptions {
 
 enum class PrintKind : uint8_t { Screen, LibParts, LibTexture, ArrangeParts, Project };
 
+// The file "Print project" writes a screen's picture into: the log folder, the project's name, a
+// dot, the screen's name and ".BMP". Project names hold no dot, so the pictures of two projects of
+// one program folder never share a file, whatever their screens are called.
+std::string ScreenPicturePath(const std::string& logFolder, const std::string& projectName,
+                              const std::string& screenName);
+
 class CDlgPrintOptions : public plat::Dialog {
  public:
   bool OnInitDialog() override;
@@ -51,6 +57,10 @@ class CDlgPrintOptions : public plat::Dialog {
   // Names shown in the list (parts of the screen, screens of the project); the caller presets
   // options.selection for the names to preselect.
   std::vector<std::string> names;
+  // Project: the project printed (as its records keep it) and the folder of its screens'
+  // pictures (ScreenPicturePath), for the question about the pictures already there.
+  std::string projectName;
+  std::string pictureFolder;
 
   PrintKind kind() const { return kind_; }
 
@@ -65,8 +75,11 @@ class CDlgPrintOptions : public plat::Dialog {
   };
   bool Has(plat::CtrlId id) const;
   int Ticked(plat::CtrlId id) const;
-  bool AskOverwrite(uint32_t textId);
-  void StoreSelection(const std::string& folder, const std::string& ext, bool* bitmapExists);
+  // Asks the question (Yes/No, or OK/Cancel) with the files that are about to go; true to go on.
+  bool AskOverwrite(uint32_t textId, const std::vector<std::string>& paths, bool okCancel);
+  // Sets the selection flags from the list; with pictures, collects the selected screens' picture
+  // files that are there already.
+  void StoreSelection(std::vector<std::string>* pictures);
 
   PrintKind kind_;
   std::vector<Box> boxes_;

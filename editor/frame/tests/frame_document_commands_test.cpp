@@ -256,8 +256,8 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   ASSERT_EQ(started.size(), 1u);
   const std::string list = Get("LOG/$PRN$LIS.TXT");
   EXPECT_EQ(list.rfind(log + "SAMPLE.TXT\r\n", 0), 0u) << list;
-  EXPECT_NE(list.find(log + "MAIN.BMP\r\n"), std::string::npos) << list;
-  EXPECT_TRUE(fs::exists(log + "MAIN.BMP"));
+  EXPECT_NE(list.find(log + "SAMPLE.MAIN.BMP\r\n"), std::string::npos) << list;
+  EXPECT_TRUE(fs::exists(log + "SAMPLE.MAIN.BMP"));
   // The listing's name is proposed again.
   ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
     d.UserSetText(ctl::PrintProject::ListingFile, log + "OTHER.TXT");

@@ -15,6 +15,7 @@
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/ui/cursor.h"
 
@@ -31,7 +32,7 @@ constexpr uint32_t kDefaultBitmapClass = 100000;
 // line longer than a reader takes.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   std::string text;
-  if (!ReadTextFile(text, path)) return false;
+  if (!ReadTextFile(text, path, plat::InputLimit(plat::InputKind::MemberList))) return false;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);

@@ -29,6 +29,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/mbcs_name.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
@@ -166,7 +167,7 @@ void TakeSheetValues(Project& project, const CProjProperty& sheet, const PanelMo
 // The bitmaps of the "[BMP]" block of a use file, in file order: false when it cannot be read.
 bool ReadUsedBitmaps(const std::string& path, std::vector<std::string>& bitmaps) {
   std::string text;
-  if (!ReadTextFile(text, path)) return false;
+  if (!ReadTextFile(text, path, plat::InputLimit(plat::InputKind::MemberList))) return false;
   bool inBlock = false;
   size_t pos = 0;
   while (pos < text.size()) {

@@ -222,7 +222,7 @@ bool WriteProjectPrint(ProjectPrint& job, const CDlgPrintOptions& dlg, std::stri
         break;
       }
       if (o.bitmapOutput) {
-        const std::string bmp = job.launcher.logFolder + name + ".BMP";
+        const std::string bmp = ScreenPicturePath(job.launcher.logFolder, project.name, name);
         ok = WriteScreenImageFile(bmp, screen, job.image);
         if (ok) {
           listText += bmp + "\r\n";
@@ -241,7 +241,11 @@ bool WriteProjectPrint(ProjectPrint& job, const CDlgPrintOptions& dlg, std::stri
 int PrintProject(ProjectPrint& job) {
   if (!job.project || !job.project->IsOpen()) return 0;
   CDlgPrintProject dlg;
-  dlg.bitmapPath = job.launcher.logFolder + "Screen name.BMP";
+  // The pictures carry the project's name: another project's pictures in the same log folder are
+  // never this one's, and the question before overwriting names the files and the project.
+  dlg.bitmapPath = ScreenPicturePath(job.launcher.logFolder, job.project->name, "Screen name");
+  dlg.projectName = job.project->name;
+  dlg.pictureFolder = job.launcher.logFolder;
   const std::string& remembered = job.project->listingPath;
   dlg.textPath = remembered.empty() ? job.launcher.logFolder + job.project->name + ".TXT" : remembered;
   dlg.names = ProjectScreenNames(job.project->dir);

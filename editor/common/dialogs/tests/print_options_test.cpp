@@ -102,12 +102,14 @@ TEST_F(PrintOptionsDialogs, ExistingFilesAreOverwrittenOnlyWhenTheUserAgrees) {
   dlg.UserClick(plat::kIdOk);
   EXPECT_TRUE(dlg.IsOpen());
   EXPECT_NE(ui.boxes.shown().back().box.text.find("bitmap file has already existed"), std::string::npos);
+  EXPECT_NE(ui.boxes.shown().back().box.text.find("\n\n" + dir + "A.BMP"), std::string::npos) << "names the file";
   ui.boxes.QueueAnswer(plat::kIdYes);
   ui.boxes.QueueAnswer(plat::kIdNo);
   dlg.UserClick(plat::kIdOk);
   EXPECT_TRUE(dlg.IsOpen());
   EXPECT_NE(ui.boxes.shown().back().box.text.find("The specified texture has already existed.overwrite ?"),
             std::string::npos);
+  EXPECT_NE(ui.boxes.shown().back().box.text.find("\n\n" + dir + "A.TXT"), std::string::npos);
   ui.boxes.QueueAnswer(plat::kIdYes);
   ui.boxes.QueueAnswer(plat::kIdYes);
   dlg.UserClick(plat::kIdOk);
@@ -116,12 +118,18 @@ TEST_F(PrintOptionsDialogs, ExistingFilesAreOverwrittenOnlyWhenTheUserAgrees) {
   EXPECT_EQ(dlg.options.controlList, 1u);
 }
 
+// The question names every picture that is about to go and the project it belongs to; another
+// project's picture of a screen of the same name is none of them.
 TEST_F(PrintOptionsDialogs, ProjectAsksOnceForTheScreensBitmaps) {
-  Touch("MAIN.BMP");
+  Touch("P.MAIN.BMP");
+  Touch("P.GLOBAL.BMP");
+  Touch("OTHER.LEVEL.BMP");
   {
     CDlgPrintProject dlg;
     dlg.names = {"GLOBAL", "MAIN"};
-    dlg.bitmapPath = dir + "Screen name.BMP";
+    dlg.projectName = "P";
+    dlg.pictureFolder = dir;
+    dlg.bitmapPath = dir + "P.Screen name.BMP";
     dlg.textPath = dir + "P.TXT";
     plat::OpenDialog open(dlg);
     Only(dlg, {kBackground});
@@ -131,21 +139,24 @@ TEST_F(PrintOptionsDialogs, ProjectAsksOnceForTheScreensBitmaps) {
     EXPECT_TRUE(ui.boxes.shown().empty());
   }
   CDlgPrintProject dlg;
-  dlg.names = {"GLOBAL", "MAIN"};
-  dlg.options.selection[1] = 1;
-  dlg.bitmapPath = dir + "Screen name.BMP";
+  dlg.names = {"GLOBAL", "LEVEL", "MAIN"};
+  dlg.options.selection[1] = dlg.options.selection[2] = 1;
+  dlg.projectName = "P";
+  dlg.pictureFolder = dir;
+  dlg.bitmapPath = dir + "P.Screen name.BMP";
   dlg.textPath = dir + "P.TXT";
   plat::OpenDialog open(dlg);
   ui.boxes.QueueAnswer(plat::kIdCancel);
   dlg.UserClick(plat::kIdOk);
-  EXPECT_TRUE(dlg.IsOpen());
-  EXPECT_NE(ui.boxes.shown().back().box.text.find("The specified bitmap file is overwritten."), std::string::npos);
+  EXPECT_TRUE(dlg.IsOpen()) << "Cancel keeps the pictures and the dialog";
+  EXPECT_EQ(ui.boxes.shown().back().box.text,
+            "The specified bitmap file is overwritten.\n\nProject : P\n" + dir + "P.MAIN.BMP");
   ui.boxes.QueueAnswer(plat::kIdOk);
   dlg.UserClick(plat::kIdOk);
   EXPECT_EQ(dlg.result(), plat::kIdOk);
   EXPECT_EQ(dlg.options.screenInfo, 1u);
   EXPECT_EQ(dlg.options.projectProperty, 1u);
-  EXPECT_EQ(dlg.options.selectedCount, 1u);
+  EXPECT_EQ(dlg.options.selectedCount, 2u);
 }
 
 }  // namespace

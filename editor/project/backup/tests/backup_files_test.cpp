@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "editor/project/backup/tests/backup_fixture.h"
@@ -96,6 +97,19 @@ TEST_F(BackupFiles, UseFileSections) {
   UsedMemberList list;
   EXPECT_FALSE(list.ReadUseFile(root + "/MISSING.USE"));
   EXPECT_TRUE(ui.boxes.shown().empty());
+}
+
+// A use file larger than any real one (sparse here) is refused by its size before it is read,
+// with its name and why: reading it whole would take the memory and the time of the whole file.
+TEST_F(BackupFiles, AListFileBeyondItsBoundIsRefusedWithItsName) {
+  const std::string path = root + "/HUGE.USE";
+  WriteFile(path, "[BMP]\r\n0001=PIC\r\n");
+  std::filesystem::resize_file(path, 10ll << 30);
+  UsedMemberList list;
+  EXPECT_FALSE(list.ReadUseFile(path));
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  const std::string& text = ui.boxes.shown()[0].box.text;
+  EXPECT_NE(text.find(path + "\nlarger than such a file can be (at most 16777216 bytes)"), std::string::npos) << text;
 }
 
 TEST_F(BackupFiles, MemberListLines) {

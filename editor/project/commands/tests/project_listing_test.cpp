@@ -127,7 +127,7 @@ class ProjectListing : public HeadlessTest {
 
 TEST_F(ProjectListing, DialogProposesTheLogFolderAndTheRegisteredScreens) {
   ui.OnModal(ctl::dlg::PrintProject, [this](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(pp::BitmapFile).text(), log + "Screen name.BMP");
+    EXPECT_EQ(d.Item(pp::BitmapFile).text(), log + "SAMPLE.Screen name.BMP");
     EXPECT_EQ(d.Item(pp::ListingFile).text(), log + "SAMPLE.TXT");
     const plat::Control& list = d.Item(pp::Names);
     ASSERT_EQ(list.rowCount(), 5);
@@ -202,11 +202,75 @@ TEST_F(ProjectListing, ScreensOnlyWriteBitmapLinesAndNoTextFile) {
   });
   EXPECT_EQ(PrintProject(job), 1);
   std::vector<std::string> lines = ListLines();
-  EXPECT_EQ(lines, (std::vector<std::string>{log + "LEVEL.BMP", log + "MAIN.BMP"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{log + "SAMPLE.LEVEL.BMP", log + "SAMPLE.MAIN.BMP"}));
   EXPECT_FALSE(fs::exists(log + "SAMPLE.TXT"));
-  std::string bmp = Read(log + "MAIN.BMP");
+  std::string bmp = Read(log + "SAMPLE.MAIN.BMP");
   ASSERT_GT(bmp.size(), 54u);
   EXPECT_EQ(bmp.substr(0, 2), "BM");
+}
+
+// Two projects of one program folder printed after each other, each with a screen MAIN: each
+// picture keeps its own file, and so does its page in the list printer's PDF folder. Printing the
+// first again names the picture that is about to go and its project, and Cancel keeps it.
+TEST_F(ProjectListing, TwoProjectsPrintedAfterEachOtherKeepBothPictures) {
+  const std::string pdfs = std::string(QX_TEST_TMP) + "/print/pdf-two/";
+  fs::remove_all(pdfs);
+  fs::create_directories(pdfs);
+  fs::create_directories(log + "run");
+  // Answers "Print project" with the picture of MAIN alone, and the question that may follow with
+  // the answer given (Cancel then closes the dialog).
+  auto answerMain = [this](int answer) {
+    ui.OnModal(ctl::dlg::PrintProject, [this, answer](plat::Dialog& d) {
+      for (const auto& c : d.controls()) {
+        if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
+      }
+      d.UserClick(pp::Background);
+      plat::Control& list = d.Item(pp::Names);
+      for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.rows()[static_cast<size_t>(i)].selected != (list.RowText(i, 0) == "MAIN")) d.UserToggleSelect(pp::Names, i);
+      }
+      ui.boxes.QueueAnswer(answer);
+      d.UserClick(plat::kIdOk);
+      if (d.IsOpen()) d.UserClick(plat::kIdCancel);
+    });
+  };
+  // Prints, then hands the list to the list printer.
+  auto printMain = [&](int answer) {
+    answerMain(answer);
+    EXPECT_EQ(PrintProject(job), 1);
+    return RunProgram({QX_LUMISTO, "--no-window", "-d", pdfs, log + "$PRN$LIS.TXT"}, log,
+                      {"XDG_RUNTIME_DIR=" + log + "run"});
+  };
+  const Ran first = printMain(plat::kIdOk);
+  ASSERT_EQ(first.status, 0) << Said("lumisto", first);
+  EXPECT_TRUE(ui.boxes.shown().empty()) << "nothing there to overwrite";
+  ui.boxes.Clear();  // the answer no box took
+  const std::string sampleMain = Read(log + "SAMPLE.MAIN.BMP");
+  ASSERT_EQ(sampleMain.substr(0, 2), "BM");
+
+  project.Clear(true);
+  project.name = "SAMPLE3";
+  ASSERT_EQ(project.Load(std::string(QX_SOURCE_DIR) + "/samples/SYSTEM/SAMPLE3.PRO", true), 1);
+  const Ran second = printMain(plat::kIdOk);
+  ASSERT_EQ(second.status, 0) << Said("lumisto", second);
+  EXPECT_TRUE(ui.boxes.shown().empty()) << "the other project's picture is not this one's";
+  EXPECT_EQ(ListLines(), (std::vector<std::string>{log + "SAMPLE3.MAIN.BMP"}));
+  EXPECT_EQ(Read(log + "SAMPLE.MAIN.BMP"), sampleMain) << "the first project's picture kept";
+  EXPECT_NE(Read(log + "SAMPLE3.MAIN.BMP"), sampleMain);
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(pdfs)) written.push_back(e.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"SAMPLE.MAIN.BMP.pdf", "SAMPLE3.MAIN.BMP.pdf"}));
+
+  // The same project again: the question names the file and its project; Cancel keeps both.
+  started.clear();
+  ui.boxes.Clear();
+  answerMain(plat::kIdCancel);
+  EXPECT_EQ(PrintProject(job), 1);
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_EQ(ui.boxes.shown()[0].box.text,
+            "The specified bitmap file is overwritten.\n\nProject : SAMPLE3\n" + log + "SAMPLE3.MAIN.BMP");
+  EXPECT_TRUE(started.empty());
 }
 
 TEST_F(ProjectListing, ListPrinterThatCannotStartIsReported) {
@@ -293,7 +357,7 @@ TEST_F(ProjectListing, JapaneseProjectListsItsScreensAndPrintsIntoPdfFiles) {
   EXPECT_EQ(started[0], (std::vector<std::string>{QX_LUMISTO, log + "$PRN$LIS.TXT"}));
   // The list names the files as the file system shows them; the files are there.
   const std::vector<std::string> lines = ListLines();
-  EXPECT_EQ(lines, (std::vector<std::string>{log + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT", log + "\xe9\x81\x8b\xe8\xbb\xa2.BMP"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{log + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT", log + "\xe5\xb7\xa5\xe5\xa0\xb4.\xe9\x81\x8b\xe8\xbb\xa2.BMP"}));
   for (const std::string& line : lines) EXPECT_TRUE(fs::is_regular_file(line)) << line;
 
   // The list printer writes one PDF per file into a folder, named after each file with its
@@ -307,11 +371,11 @@ TEST_F(ProjectListing, JapaneseProjectListsItsScreensAndPrintsIntoPdfFiles) {
                                  {"XDG_RUNTIME_DIR=" + log + "run"});
   ASSERT_EQ(printed.status, 0) << Said("lumisto", printed) << printed.out;
   EXPECT_EQ(printed.out, "\xe5\xb7\xa5\xe5\xa0\xb4.TXT printing...\n\xe5\xb7\xa5\xe5\xa0\xb4.TXT print end\n"
-                         "\xe9\x81\x8b\xe8\xbb\xa2.BMP printing...\n\xe9\x81\x8b\xe8\xbb\xa2.BMP print end\n");
+                         "\xe5\xb7\xa5\xe5\xa0\xb4.\xe9\x81\x8b\xe8\xbb\xa2.BMP printing...\n\xe5\xb7\xa5\xe5\xa0\xb4.\xe9\x81\x8b\xe8\xbb\xa2.BMP print end\n");
   std::vector<std::string> written;
   for (const auto& e : fs::directory_iterator(pdfs)) written.push_back(e.path().filename().string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"\xe5\xb7\xa5\xe5\xa0\xb4.TXT.pdf", "\xe9\x81\x8b\xe8\xbb\xa2.BMP.pdf"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"\xe5\xb7\xa5\xe5\xa0\xb4.TXT.pdf", "\xe5\xb7\xa5\xe5\xa0\xb4.\xe9\x81\x8b\xe8\xbb\xa2.BMP.pdf"}));
   const Ran text = RunProgram({"pdftotext", "-layout", pdfs + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT.pdf", "-"}, log);
   EXPECT_NE(text.out.find("Project name      [\xe5\xb7\xa5\xe5\xa0\xb4]"), std::string::npos) << Said("pdftotext", text) << text.out;
 }
