@@ -60,7 +60,7 @@ inline plat::Bytes GeneratedScreen(int n) {
 }
 
 // A screen program of `lines` lines (20 to 200) as a user writes one: arrays, strings, LOCAL
-// variables, SELECT CASE, FOR, WHILE, IF ... AND NOT ..., labels with GOSUB and GOTO, and the
+// variables, SELECT CASE, FOR, WHILE, IF ... AND NOT ..., a label and a GOTO, and the
 // built-ins SIN, LEFT$, CHR$, LEN, ABS; the screen's number varies its constants.
 inline std::string HeavyProgram(int n, int lines) {
   const std::string k = std::to_string(n % 97 + 1);
@@ -68,26 +68,27 @@ inline std::string HeavyProgram(int n, int lines) {
                   "NAME$ = \"SCREEN\" + CHR$(65 + " + std::to_string(n % 26) + ")\n";
   int used = 5;
   int chunk = 0;
-  // Chunks of 14 lines while they fit, leaving the program's last 6 lines.
-  while (used + 14 + 6 <= lines) {
+  // Chunks of 15 lines while they fit, leaving the program's last 5 lines.
+  while (used + 15 + 5 <= lines) {
     const std::string c = std::to_string(chunk++);
     p += "FOR I% = 0 TO 15\nT%(I%) = I% * " + k + " + " + c + "\nNEXT\n"
          "J% = 0\nWHILE J% < T%(3) AND NOT J% > 40\nJ% = J% + " + k + " MOD 5 + 1\nWEND\n"
          "SELECT CASE J% MOD 4\nCASE 0, 1\nK% = K% + 1\nCASE 2 TO 3\nS! = SIN(J%) + ABS(K%)\n"
          "CASE ELSE\nCODE$ = LEFT$(NAME$, 4) + CHR$(48 + J% MOD 10)\nEND SELECT\n";
-    used += 14;
+    used += 15;
   }
-  while (used + 6 < lines) {
+  while (used + 5 < lines) {
     p += "IF K% > " + std::to_string(used) + " AND NOT LEN(CODE$) = 0 THEN K% = 0 ELSE K% = K% + 1\n";
     ++used;
   }
-  p += "R!(1) = S! * 2.5\nGOSUB DONE\nGOTO FINISH\nDONE: T%(0) = K%\nRETURN\nFINISH: END CONF\n";
+  p += "R!(1) = S! * 2.5\nIF K% > 3 THEN GOTO FINISH\nK% = K% + 1\nFINISH: T%(0) = K%\nEND CONF\n";
   return p;
 }
 
 // One screen as a user's project holds it (about 5.9 KB): a texture, a bitmap, a frame of every
 // drawing kind and texts, and four parts, each with its own CYCLIC program and two switches or
-// lamps, a number indicator and, in the fourth, a bar graph; a screen program of 20 to 200 lines.
+// lamps, a number indicator and, in the fourth, a bar graph; a screen program of 20 to 200 lines,
+// most of them short (about 65 lines on average).
 inline plat::Bytes HeavyScreen(int n) {
   auto s = fixtures::Screen(640, 480, 4, 16);
   static const char* const kTextures[] = {"BRICK", "STEEL"};
@@ -113,13 +114,13 @@ inline plat::Bytes HeavyScreen(int n) {
     auto part = fixtures::LibraryPart(240, 120, 4, 16);
     AppendDrawing(part->drawings, fixtures::Rectangle(Box(0, 0, 239, 119), 0, 1, 7, 7));
     AppendDrawing(part->drawings, fixtures::Text(MakePoint16(8, 4), "Unit " + std::to_string(q + 1), 0));
-    const int dev = n * 4 + q;
+    const int dev = n;  // the parts of a screen show the same few devices
     if (q % 2 == 0) {
       AppendControl(part->controls, bound(fixtures::Switch("RUN", Box(10, 30, 69, 89)), 'M', dev));
-      AppendControl(part->controls, bound(fixtures::Switch("STOP", Box(80, 30, 139, 89)), 'M', dev + 1));
+      AppendControl(part->controls, bound(fixtures::Lamp("RUNNING", Box(90, 40, 129, 79), 2, 4), 'M', dev + 1));
     } else {
       AppendControl(part->controls, bound(fixtures::Lamp("ON", Box(20, 40, 59, 79), 2, 4), 'M', dev));
-      AppendControl(part->controls, bound(fixtures::Lamp("FAULT", Box(80, 40, 119, 79), 4, 8), 'M', dev + 2));
+      AppendControl(part->controls, bound(fixtures::Lamp("FAULT", Box(80, 40, 119, 79), 4, 8), 'M', dev + 1));
     }
     AppendControl(part->controls, bound(fixtures::NumberIndicator("VALUE", MakePoint16(150, 50)), 'D', dev));
     if (q == 3) AppendControl(part->controls, bound(fixtures::Bar("LEVEL", Box(150, 80, 229, 109), 5), 'D', dev + 1));
@@ -129,7 +130,8 @@ inline plat::Bytes HeavyScreen(int n) {
     const int x = 40 + (q % 2) * 300, y = 80 + (q / 2) * 130;
     AppendPart(s->parts, fixtures::Part("P" + std::to_string(q + 1), Box(x, y, x + 239, y + 119), *part));
   }
-  s->program.SetText(HeavyProgram(n, 20 + (n * 37) % 181));
+  const int r = (n * 37) % 181;
+  s->program.SetText(HeavyProgram(n, 20 + r * r * r / (181 * 181)));
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
