@@ -46,13 +46,10 @@ load1() { cut -d' ' -f1 /proc/loadavg; }
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 # outputs DIR: the files and bytes of the project's output folders, which it removes.
 outputs() {
-  files=0 bytes=0
-  local f
-  for f in "$1"/SAMPLE/OBJ/* "$1"/SAMPLE/OBJ3/*; do
-    [ -f "$f" ] || continue
-    files=$((files + 1)) bytes=$((bytes + $(stat -c %s "$f")))
-    rm -f "$f"
-  done
+  local dirs=()
+  for d in "$1"/SAMPLE/OBJ "$1"/SAMPLE/OBJ3; do [ -d "$d" ] && dirs+=("$d"); done
+  read -r files bytes < <(find "${dirs[@]}" -maxdepth 1 -type f -printf '%s\n' | awk '{n++; b+=$1} END {print n+0, b+0}')
+  find "${dirs[@]}" -maxdepth 1 -type f -delete
 }
 row() {  # NAME PROJECT GOAL: prints the row from the pairs in $work/a, $work/b, $work/r
   printf '| %s | %s | %.2fx | %.1f ms | %.1f ms | %s | %s-%s |\n' "$1" "$2" "$(median <"$work/r")" \
