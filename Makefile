@@ -54,8 +54,14 @@ RUN_CXXFLAGS ?= $(call buildflag,CXXFLAGS) $(RUN_PROTECT)
 RUN_LDFLAGS  ?= $(call buildflag,LDFLAGS) -Wl,-z,ibt -Wl,-z,shstk
 # The run build's files name the checkout and the build folder by paths relative to the checkout
 # (in the debug information and in __FILE__), never by where they lie, so that every clone builds
-# the same files.
-RUN_PREFIX_MAP ?= -ffile-prefix-map=$(CURDIR)=. -ffile-prefix-map=$(abspath $(RUN_BUILD))=$(RUN_BUILD)
+# the same files. The compiler cache hands the compiler every path below CCACHE_BASEDIR relative
+# to the build folder (../../panellink/..., generated/...), an uncached compile has them whole:
+# both forms come out the same, the checkout's files as ./panellink/... and the build folder's as
+# generated/... below the compile folder, build/run (the last map that fits a path is the one
+# taken), so a cached and an uncached build make the same bytes.
+RUN_SOURCE_FROM_BUILD = $(shell realpath -m --relative-to=$(abspath $(RUN_BUILD)) $(CURDIR))
+RUN_PREFIX_MAP ?= -ffile-prefix-map=$(CURDIR)=. -ffile-prefix-map=$(abspath $(RUN_BUILD))=$(RUN_BUILD) \
+  -ffile-prefix-map=$(abspath $(RUN_BUILD))/= -ffile-prefix-map=$(RUN_SOURCE_FROM_BUILD)=.
 
 FUZZ_BUILD   ?= build/fuzz
 FUZZ_SECONDS ?= 180

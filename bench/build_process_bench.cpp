@@ -1,7 +1,8 @@
 // The 1,023-screen project built as the user waits for it: whole buildproject processes, each
 // against a floor process (build_floor) run in the same program folder, in interleaved pairs; each
 // row gives the median of the pairs' ratios and the machine's load while it ran (load1 at the start
-// and at the end, and the processors). Goals at 1,023 screens:
+// and at the end, and the processors), on the light generated project and on the heavy one (heavy:1,
+// a user's screens, see HeavyScreen). Goals at 1,023 screens:
 //   x_touched  one screen changed and built / a build with nothing changed: at most 3
 //   x_floor    a clean build (outputs removed untimed) / reading every input and writing as many
 //              files and bytes as the build wrote: at most 5
@@ -103,11 +104,13 @@ enum Row { kTouched, kClean, kNoChange };
 
 void BM_BuildProcess(benchmark::State& state) {
   const Row row = Row(state.range(0));
-  const std::string folder = BenchProgramFolder(kScreens);
+  const bool heavy = state.range(1) != 0;
+  const std::string folder = BenchProgramFolder(kScreens, heavy);
   if (folder.empty()) return Fail(state, "the project could not be generated");
   const std::vector<std::string> build{QX_BUILDPROJECT, folder, "SAMPLE"};
   if (RunProcess(build, folder) < 0) return Fail(state, "the first build failed");
-  const plat::Bytes screens[2] = {GeneratedScreen(1), GeneratedScreen(kScreens + 1)};
+  const plat::Bytes screens[2] = {heavy ? HeavyScreen(1) : GeneratedScreen(1),
+                                  heavy ? HeavyScreen(kScreens + 1) : GeneratedScreen(kScreens + 1)};
   int turn = 0;
   Rows rows;
   for (auto _ : state) {
@@ -140,10 +143,8 @@ void BM_BuildProcess(benchmark::State& state) {
   RemoveProgramFolder(folder);
 }
 BENCHMARK(BM_BuildProcess)
-    ->ArgName("row")
-    ->Arg(kTouched)
-    ->Arg(kClean)
-    ->Arg(kNoChange)
+    ->ArgNames({"row", "heavy"})
+    ->ArgsProduct({{kTouched, kClean, kNoChange}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kPairs);

@@ -59,12 +59,90 @@ inline plat::Bytes GeneratedScreen(int n) {
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
+// A screen program of `lines` lines (20 to 200) as a user writes one: arrays, strings, LOCAL
+// variables, SELECT CASE, FOR, WHILE, IF ... AND NOT ..., a label and a GOTO, and the
+// built-ins SIN, LEFT$, CHR$, LEN, ABS; the screen's number varies its constants.
+inline std::string HeavyProgram(int n, int lines) {
+  const std::string k = std::to_string(n % 97 + 1);
+  std::string p = "CONF\nDIM T%(16), R!(4)\nDIM NAME$ * 16, CODE$ * 8\nLOCAL I%, J%, K%, S!\n"
+                  "NAME$ = \"SCREEN\" + CHR$(65 + " + std::to_string(n % 26) + ")\n";
+  int used = 5;
+  int chunk = 0;
+  // Chunks of 15 lines while they fit, leaving the program's last 5 lines.
+  while (used + 15 + 5 <= lines) {
+    const std::string c = std::to_string(chunk++);
+    p += "FOR I% = 0 TO 15\nT%(I%) = I% * " + k + " + " + c + "\nNEXT\n"
+         "J% = 0\nWHILE J% < T%(3) AND NOT J% > 40\nJ% = J% + " + k + " MOD 5 + 1\nWEND\n"
+         "SELECT CASE J% MOD 4\nCASE 0, 1\nK% = K% + 1\nCASE 2 TO 3\nS! = SIN(J%) + ABS(K%)\n"
+         "CASE ELSE\nCODE$ = LEFT$(NAME$, 4) + CHR$(48 + J% MOD 10)\nEND SELECT\n";
+    used += 15;
+  }
+  while (used + 5 < lines) {
+    p += "IF K% > " + std::to_string(used) + " AND NOT LEN(CODE$) = 0 THEN K% = 0 ELSE K% = K% + 1\n";
+    ++used;
+  }
+  p += "R!(1) = S! * 2.5\nIF K% > 3 THEN GOTO FINISH\nK% = K% + 1\nFINISH: T%(0) = K%\nEND CONF\n";
+  return p;
+}
+
+// One screen as a user's project holds it (about 5.9 KB): a texture, a bitmap, a frame of every
+// drawing kind and texts, and four parts, each with its own CYCLIC program and two switches or
+// lamps, a number indicator and, in the fourth, a bar graph; a screen program of 20 to 200 lines,
+// most of them short (about 65 lines on average).
+inline plat::Bytes HeavyScreen(int n) {
+  auto s = fixtures::Screen(640, 480, 4, 16);
+  static const char* const kTextures[] = {"BRICK", "STEEL"};
+  static const char* const kBitmaps[] = {"LOGO", "PLANT"};
+  AppendDrawing(s->drawings, fixtures::TextureDrawing(Box(0, 440, 639, 479), kTextures[n % 2], 20, 1));
+  AppendDrawing(s->drawings, fixtures::Rectangle(Box(0, 0, 639, 39), 1, 1, 1, 1));
+  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(16, 12), "Line " + std::to_string(n) + ": overview", 15));
+  AppendDrawing(s->drawings, fixtures::Bitmap(Box(560, 4, 591, 35), kBitmaps[n % 2]));
+  AppendDrawing(s->drawings, fixtures::Line(MakePoint16(20, 50), MakePoint16(620, 50), 2));
+  AppendDrawing(s->drawings, fixtures::Polyline({MakePoint16(20, 420), MakePoint16(150, 380), MakePoint16(300, 400),
+                                                 MakePoint16(450, 360), MakePoint16(620, 390)},
+                                                4));
+  AppendDrawing(s->drawings, fixtures::Arc(Box(520, 300, 619, 399), MakePoint16(619, 350), MakePoint16(520, 350), 3));
+  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(20, 60), "Tank and pumps, area " + std::to_string(n % 40), 1));
+  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(20, 340), "Set points", 1, 1, 1));
+  auto bound = [](RecordBytes rec, char kind, int number) {
+    char d[8];
+    std::snprintf(d, sizeof d, "%c%04d", kind, 100 + number % 900);
+    fixtures::BindDevice(rec, "00", d);
+    return rec;
+  };
+  for (int q = 0; q < 4; ++q) {
+    auto part = fixtures::LibraryPart(240, 120, 4, 16);
+    AppendDrawing(part->drawings, fixtures::Rectangle(Box(0, 0, 239, 119), 0, 1, 7, 7));
+    AppendDrawing(part->drawings, fixtures::Text(MakePoint16(8, 4), "Unit " + std::to_string(q + 1), 0));
+    const int dev = n;  // the parts of a screen show the same few devices
+    if (q % 2 == 0) {
+      AppendControl(part->controls, bound(fixtures::Switch("RUN", Box(10, 30, 69, 89)), 'M', dev));
+      AppendControl(part->controls, bound(fixtures::Lamp("RUNNING", Box(90, 40, 129, 79), 2, 4), 'M', dev + 1));
+    } else {
+      AppendControl(part->controls, bound(fixtures::Lamp("ON", Box(20, 40, 59, 79), 2, 4), 'M', dev));
+      AppendControl(part->controls, bound(fixtures::Lamp("FAULT", Box(80, 40, 119, 79), 4, 8), 'M', dev + 1));
+    }
+    AppendControl(part->controls, bound(fixtures::NumberIndicator("VALUE", MakePoint16(150, 50)), 'D', dev));
+    if (q == 3) AppendControl(part->controls, bound(fixtures::Bar("LEVEL", Box(150, 80, 229, 109), 5), 'D', dev + 1));
+    char cyclic[64];
+    std::snprintf(cyclic, sizeof cyclic, "CONF\nCYCLIC 00~D%04d\nEND CONF\n", 100 + dev % 900);
+    part->program.SetText(cyclic);
+    const int x = 40 + (q % 2) * 300, y = 80 + (q / 2) * 130;
+    AppendPart(s->parts, fixtures::Part("P" + std::to_string(q + 1), Box(x, y, x + 239, y + 119), *part));
+  }
+  const int r = (n * 37) % 181;
+  s->program.SetText(HeavyProgram(n, 20 + r * r * r / (181 * 181)));
+  return EncodeScreenFile(*s, kEverywhere, {});
+}
+
 inline std::string SourceSamples() { return std::string(QX_SOURCE_DIR) + "/samples"; }
 
 // The program folder of a project of the given number of screens, made once per size.
-inline std::string BenchProgramFolder(int screens) {
-  const std::string folder =
-      (fs::temp_directory_path() / ("qx_bench_build_" + std::to_string(screens))).string() + "/";
+// With heavy set, the screens are HeavyScreen's. In the given folder, or one of the temporary folder.
+inline std::string BenchProgramFolder(int screens, bool heavy = false, std::string folder = {}) {
+  if (folder.empty())
+    folder = (fs::temp_directory_path() / ("qx_bench_build_" + std::to_string(screens) + (heavy ? "h" : ""))).string();
+  if (folder.back() != '/') folder += '/';
   fs::remove_all(folder);
   fs::copy(SourceSamples(), folder, fs::copy_options::recursive);
   RegistrationList reg;
@@ -75,7 +153,7 @@ inline std::string BenchProgramFolder(int screens) {
     char name[16];
     std::snprintf(name, sizeof name, "S%04d", k);
     reg.SetName(name, k, kRegistrationScreen);
-    if (!plat::SaveFile(folder + "SAMPLE/" + name + ".PAD", GeneratedScreen(k))) return {};
+    if (!plat::SaveFile(folder + "SAMPLE/" + name + ".PAD", heavy ? HeavyScreen(k) : GeneratedScreen(k))) return {};
   }
   if (!reg.Save(regPath)) return {};
   return folder;

@@ -246,6 +246,10 @@ if(QX_TESTS)
   add_test(NAME package_lintian_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/package_lintian_test.sh
     ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/test-tmp/package_lintian_tests)
   set_tests_properties(package_lintian_tests PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+  # A cached and an uncached compile of the run build give the same object.
+  add_test(NAME prefix_map_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/prefix_map_test.sh
+    ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/test-tmp/prefix_map_tests)
+  set_tests_properties(prefix_map_tests PROPERTIES TIMEOUT 120)
   # The package check's mounts and clean-up on a scratch folder (skipped where it may not mount).
   add_test(NAME system_mounts_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/system_mounts_test.sh
     ${CMAKE_BINARY_DIR}/test-tmp/system_mounts_tests)

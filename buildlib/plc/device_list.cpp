@@ -1,6 +1,7 @@
 #include "buildlib/plc/device_list.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
@@ -87,10 +88,50 @@ std::string FormatPlcDeviceList(const std::vector<DeviceListRecord>& records) {
   return out;
 }
 
+namespace {
+
+// A record's text field: its bytes up to the first NUL, at most its width.
+std::string_view FieldText(const uint8_t* at, size_t width) {
+  size_t len = 0;
+  while (len < width && at[len] != 0) ++len;
+  return {reinterpret_cast<const char*>(at), len};
+}
+
+}  // namespace
+
 int16_t WritePlcDeviceList(BuildSession& session, std::span<const uint8_t> gathered) {
-  auto records = DecodeDeviceListRecords(gathered);
-  if (!records) return -1;
-  std::string text = FormatPlcDeviceList(*records);
+  // The lines are made straight from the gathered bytes into one text sized once, as
+  // FormatPlcDeviceList makes them from the decoded records: a project's list holds a record for
+  // every device of every screen, and no record is kept past its line. Records cut short or
+  // references beyond the end fail the list, as they fail decoding.
+  std::string text = "[PLC DEVICE]\n";
+  text.reserve(text.size() + gathered.size());
+  long line = 0;
+  for (size_t at = 0; at < gathered.size();) {
+    if (gathered.size() - at < kDeviceListRecordSize) return -1;
+    const uint8_t* r = gathered.data() + at;
+    const size_t references = plat::LoadU16(r + 56, plat::Endian::Little);
+    const size_t size = kDeviceListRecordSize + references * kDeviceReferenceSize;
+    if (gathered.size() - at < size) return -1;
+    char head[32];
+    const int n = std::snprintf(head, sizeof head, "%06ld=", ++line);
+    text.append(head, size_t(n));
+    text += FieldText(r, 10);
+    text += ", ";
+    text += FieldText(r + 10, 10);
+    text += ", ";
+    text += FieldText(r + 20, 10);
+    text += ", ";
+    text += FieldText(r + 30, 22);
+    text += ", ";
+    text += char(r[52]);
+    text += ", ";
+    text += char(r[53]);
+    text += ", ";
+    text += std::to_string(plat::LoadU16(r + 54, plat::Endian::Little));
+    text += '\n';
+    at += size;
+  }
   bool ok = WriteKindFile(session, kKindPlcList, nullptr,
                           {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 2);
   return ok ? 0 : -1;

@@ -114,6 +114,22 @@ TEST(PlcDeviceList, FileText) {
   bad.pop_back();
   EXPECT_EQ(WritePlcDeviceList(s, bad), -1);
   EXPECT_NE(read().find("000002"), std::string::npos) << "a failed write keeps the old list";
+  // A record cut within its fixed part fails the list as well.
+  bad = w.data();
+  bad.resize(58 + 2 * 29 + 57);
+  EXPECT_EQ(WritePlcDeviceList(s, bad), -1);
+  EXPECT_NE(read().find("000002"), std::string::npos);
+  // Fields that fill their whole width without a NUL (as another writer may leave them) are
+  // listed whole, and nothing of the next field comes with them.
+  plat::Bytes full(58, 0);
+  const std::string texts = std::string("SCREEN0123") + "PARTPART01" + "CONTROL_01" + "00~D0100_ABCDEFGHIJKLM";
+  std::copy(texts.begin(), texts.end(), full.begin());
+  full[52] = 'R';
+  full[53] = 'C';
+  full[54] = 0x34;
+  full[55] = 0x12;  // 4660 points
+  ASSERT_EQ(WritePlcDeviceList(s, full), 0);
+  EXPECT_EQ(read(), "[PLC DEVICE]\r\n000001=SCREEN0123, PARTPART01, CONTROL_01, 00~D0100_ABCDEFGHIJKLM, R, C, 4660\r\n");
   BufFree(s.log);
 }
 
