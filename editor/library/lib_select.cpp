@@ -183,12 +183,12 @@ void CDlgLibSelect::OnScroll() {
     case plat::ScrollCode::Bottom: first = count > 0 ? ((count - 1) / page) * page : 0; break;
     default: break;
   }
+  // The bar shows the first index, except while its thumb is dragged: the thumb is the user's
+  // until it is released.
+  if (n.scroll != plat::ScrollCode::ThumbTrack) Item(sel::Scroll).SetPosition(first);
   if (first != first_) {
     first_ = first;
-    Item(sel::Scroll).SetPosition(first_);
     FillButtons();
-  } else {
-    Item(sel::Scroll).SetPosition(first_);
   }
 }
 
