@@ -74,13 +74,11 @@ bool CDlgLibSelect::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   for (int k = 0; k < 6; ++k) {
     small_[static_cast<size_t>(k)].AttachButton(*this, kSmallIds[k]);
-    small_[static_cast<size_t>(k)].reportedFiles = &reported_;
     small_[static_cast<size_t>(k)].AddToolTipText("");
     small_[static_cast<size_t>(k)].SetToolTipDelay(250);
   }
   for (int k = 0; k < 2; ++k) {
     large_[static_cast<size_t>(k)].AttachButton(*this, kLargeIds[k]);
-    large_[static_cast<size_t>(k)].reportedFiles = &reported_;
     large_[static_cast<size_t>(k)].AddToolTipText("");
     large_[static_cast<size_t>(k)].SetToolTipDelay(250);
   }
@@ -101,7 +99,6 @@ bool CDlgLibSelect::OnInitDialog() {
 
 void CDlgLibSelect::OnClassChanged() {
   const uint32_t cls = SelectedClass(Item(sel::ClassTree));
-  reported_.clear();
   names_.clear();
   files_.clear();
   texts_.clear();
