@@ -341,7 +341,8 @@ TEST_F(LibraryWindows, BrowseScrollsToTheLastMemberByWheelTrackAndThumb) {
          }},
     };
     for (const Gesture& g : gestures) {
-      d.UserSelectItem(sel::ClassTree, ItemOf(cls));  // from the first member
+      d.UserSelectItem(sel::ClassTree, ItemOf(cls));
+      d.UserScroll(sel::Scroll, plat::ScrollCode::Top);  // from the first member
       plat::PumpWxEvents(5);
       ASSERT_EQ(d.firstIndex(), 0);
       ASSERT_FALSE(shown(last));
