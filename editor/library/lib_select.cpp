@@ -189,6 +189,25 @@ void CDlgLibSelect::OnScroll() {
   }
 }
 
+// The page keys on a picture that has the keyboard ask what the bar's page and end requests
+// ask: the pictures are reached from the keyboard, the bar is not.
+bool CDlgLibSelect::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
+  constexpr int kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24;
+  if (shift || ctrl || (displayMode_ != 1 && displayMode_ != 2)) return false;
+  const auto* ids = displayMode_ == 1 ? kSmallIds : kLargeIds;
+  if (std::find(ids, ids + (displayMode_ == 1 ? 6 : 2), focus) == ids + (displayMode_ == 1 ? 6 : 2)) return false;
+  plat::ScrollCode code;
+  switch (virtualKey) {
+    case kPrior: code = plat::ScrollCode::PageUp; break;
+    case kNext: code = plat::ScrollCode::PageDown; break;
+    case kHome: code = plat::ScrollCode::Top; break;
+    case kEnd: code = plat::ScrollCode::Bottom; break;
+    default: return false;
+  }
+  UserScroll(sel::Scroll, code);
+  return true;
+}
+
 void CDlgLibSelect::Choose(uint32_t modeOfButton, int k) {
   if (modeOfButton != displayMode_) return;
   const int i = first_ + k;

@@ -23,6 +23,7 @@ class CDlgLibSelect : public plat::Dialog {
 
   bool OnInitDialog() override;
   void OnDestroy() override;
+  bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
 
   // For tests and the window: the state of the pictures.
   uint32_t displayMode() const { return displayMode_; }

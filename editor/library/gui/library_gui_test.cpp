@@ -362,6 +362,35 @@ TEST_F(LibraryWindows, BrowseScrollsToTheLastMemberByWheelTrackAndThumb) {
   plat::PumpWxEvents(20);
 }
 
+// The page keys on the picture that has the keyboard page through the class: End shows the last
+// page (VALVE, the seventh by name), Page Up and Home go back to the first.
+TEST_F(LibraryWindows, BrowsePageKeysOnAPicture) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  namespace sel = ctl::LibrarySelect;
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  ASSERT_TRUE(d.Create());
+  d.UserSelectItem(sel::ClassTree, ItemOf(10000000));
+  ASSERT_EQ(plat::ActivateShownWindow("Select parts"), 0);
+  ASSERT_TRUE(ui.FocusNative(d, sel::AutoScale));
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(plat::Xdotool({"key", "Tab"}), 0);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(ui.HasNativeFocus(d, sel::Small1));
+  std::vector<std::string> firstShown;
+  for (const char* key : {"End", "Prior", "Next", "Home"}) {
+    ASSERT_EQ(plat::Xdotool({"key", key}), 0);
+    plat::PumpWxEvents(5);
+    firstShown.push_back(ui.NativeText(d, sel::SmallLabel1));
+  }
+  EXPECT_EQ(firstShown, (std::vector<std::string>{"VALVE", "FAN", "VALVE", "FAN"}));
+  EXPECT_TRUE(d.created()) << "a page key chose a member";
+  if (d.created()) d.DestroyWindow();
+  plat::PumpWxEvents(20);
+}
+
 namespace {
 
 // The drag of the maintenance dialog in real windows: the tree's hit tests come from the shown

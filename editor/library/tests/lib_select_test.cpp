@@ -182,6 +182,28 @@ TEST_F(SelectTest, ScrollingSixSmallPreviews) {
             (std::vector<int>{0, 6, 6, 0, 6, 4}));
 }
 
+// The page keys on a picture that has the keyboard page through the class, to its last page and
+// back; elsewhere they are left to the control that has the keyboard.
+TEST_F(SelectTest, PageKeysOnAPictureScrollThePictures) {
+  Members(kSwitches, 20);
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  d.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
+  d.SetFocusTo(sel::Small3);
+  std::vector<int> firsts;
+  for (int key : {0x22, 0x22, 0x23, 0x21, 0x24}) {  // PageDown twice, End, PageUp, Home
+    EXPECT_TRUE(d.UserKeyDown(key));
+    firsts.push_back(d.firstIndex());
+  }
+  EXPECT_EQ(firsts, (std::vector<int>{6, 12, 18, 12, 0}));
+  d.UserKeyDown(0x23);
+  EXPECT_EQ(d.Item(sel::SmallLabel2).text(), "M9");  // the twentieth by name, on the last page
+  EXPECT_EQ(d.Item(sel::Scroll).position(), 18);
+  d.SetFocusTo(sel::ClassTree);
+  EXPECT_FALSE(d.UserKeyDown(0x24));
+  EXPECT_EQ(d.firstIndex(), 18);
+}
+
 // A member's name is kept in the code page; the label under its picture shows it in UTF-8.
 TEST_F(SelectTest, JapaneseMemberNamesAndCommentsShowInUtf8) {
   AddPart("\x95\x5C\x8E\xA6", kSwitches);  // 表示
