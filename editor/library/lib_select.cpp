@@ -74,13 +74,11 @@ bool CDlgLibSelect::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   for (int k = 0; k < 6; ++k) {
     small_[static_cast<size_t>(k)].AttachButton(*this, kSmallIds[k]);
-    small_[static_cast<size_t>(k)].reportedFiles = &reported_;
     small_[static_cast<size_t>(k)].AddToolTipText("");
     small_[static_cast<size_t>(k)].SetToolTipDelay(250);
   }
   for (int k = 0; k < 2; ++k) {
     large_[static_cast<size_t>(k)].AttachButton(*this, kLargeIds[k]);
-    large_[static_cast<size_t>(k)].reportedFiles = &reported_;
     large_[static_cast<size_t>(k)].AddToolTipText("");
     large_[static_cast<size_t>(k)].SetToolTipDelay(250);
   }
@@ -101,7 +99,6 @@ bool CDlgLibSelect::OnInitDialog() {
 
 void CDlgLibSelect::OnClassChanged() {
   const uint32_t cls = SelectedClass(Item(sel::ClassTree));
-  reported_.clear();
   names_.clear();
   files_.clear();
   texts_.clear();
@@ -183,13 +180,32 @@ void CDlgLibSelect::OnScroll() {
     case plat::ScrollCode::Bottom: first = count > 0 ? ((count - 1) / page) * page : 0; break;
     default: break;
   }
+  // The bar shows the first index, except while its thumb is dragged: the thumb is the user's
+  // until it is released.
+  if (n.scroll != plat::ScrollCode::ThumbTrack) Item(sel::Scroll).SetPosition(first);
   if (first != first_) {
     first_ = first;
-    Item(sel::Scroll).SetPosition(first_);
     FillButtons();
-  } else {
-    Item(sel::Scroll).SetPosition(first_);
   }
+}
+
+// The page keys on a picture that has the keyboard ask what the bar's page and end requests
+// ask: the pictures are reached from the keyboard, the bar is not.
+bool CDlgLibSelect::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
+  constexpr int kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24;
+  if (shift || ctrl || (displayMode_ != 1 && displayMode_ != 2)) return false;
+  const auto* ids = displayMode_ == 1 ? kSmallIds : kLargeIds;
+  if (std::find(ids, ids + (displayMode_ == 1 ? 6 : 2), focus) == ids + (displayMode_ == 1 ? 6 : 2)) return false;
+  plat::ScrollCode code;
+  switch (virtualKey) {
+    case kPrior: code = plat::ScrollCode::PageUp; break;
+    case kNext: code = plat::ScrollCode::PageDown; break;
+    case kHome: code = plat::ScrollCode::Top; break;
+    case kEnd: code = plat::ScrollCode::Bottom; break;
+    default: return false;
+  }
+  UserScroll(sel::Scroll, code);
+  return true;
 }
 
 void CDlgLibSelect::Choose(uint32_t modeOfButton, int k) {

@@ -4,7 +4,6 @@
 // scroll bar. A click on a picture chooses the member and closes the dialog.
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@ class CDlgLibSelect : public plat::Dialog {
 
   bool OnInitDialog() override;
   void OnDestroy() override;
+  bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
 
   // For tests and the window: the state of the pictures.
   uint32_t displayMode() const { return displayMode_; }
@@ -52,8 +52,6 @@ class CDlgLibSelect : public plat::Dialog {
   bool big_ = false, autoScale_ = false;
   std::array<CLibPreviewButton, 6> small_;
   std::array<CLibPreviewButton, 2> large_;
-  // The damaged members reported while the class is shown: each once for a visit to its class.
-  std::set<std::string> reported_;
   uint32_t displayMode_ = 0;
   int first_ = 0;
   std::vector<std::string> names_, files_, texts_;

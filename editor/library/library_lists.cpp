@@ -13,6 +13,7 @@
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
+#include "model/reports.h"
 #include "platform/base/bytes.h"
 #include "platform/ui/cursor.h"
 
@@ -144,6 +145,8 @@ void FillClassTree(plat::Control& tree, uint32_t kind, uint32_t classToSelect) {
 std::string MemberComment(const std::string& file, uint32_t kind) {
   if (IndexKind(kind) == kLibraryBitmaps) return qxres::LoadString(kBitmapComment);
   std::string comment;
+  // A damaged file says so in its comment; a message for it would come at every fill of a list.
+  ReportCapture quiet;
   if (!ReadDataFileName(comment, file)) return qxres::LoadString(kFileDestroyed);
   return ShownText(comment);  // the member keeps it in the code page
 }
@@ -165,6 +168,7 @@ void FillMemberList(plat::Control& list, uint32_t classNumber, uint32_t kind) {
     std::string comment = MemberComment(file, kind);
     if (kind == kLibraryParts) {
       uint32_t icon = 0;
+      ReportCapture quiet;  // the comment says "File destroyed..." for a damaged file
       if (ReadDataFileIcon(icon, file)) image = static_cast<int>(icon);
     } else if (kind == kLibraryTextures) {
       image = 5;

@@ -8,13 +8,12 @@
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
+#include "model/reports.h"
 #include "platform/ui/cursor.h"
 
 namespace {
 
 constexpr uint32_t kPreviewFailed = msg::PreviewFailed;
-
-void ReportInvalidPartsFile(const std::string& file) { ShowFileError(msg::E235, file.c_str(), msg::WhyPartsFile); }
 
 // Reads a whole member file without the file routines' own reports; empty on failure.
 bool ReadMember(const std::string& file, plat::Bytes& out) {
@@ -98,9 +97,13 @@ void CLibPreviewButton::DrawItem(plat::DrawItem& di) {
     PreviewBox(mode, width, height, x0, y0, bw, bh);
     const plat::Brush background = plat::Brush::MakeSolid(GetPaletteColor(info, 0));
     dc.FillRect(plat::Rect{x0 - 1, y0 - 1, x0 + bw + 2, y0 + bh + 2}, background);
+    // A damaged member file shows "Preview failed." in its box and no message: the picture is
+    // painted whenever the window system asks, also when a message box over it closes, so a
+    // message from here would come back without end.
+    ReportCapture quiet;
     uint32_t sw = 100, sh = 100;
     bool valid = false;
-    uint16_t byExt = GetDataFileKind(file);
+    const uint16_t byExt = GetDataFileKind(file);
     if (byExt == kFilePart || byExt == kFileGroup || byExt == kFileTexture) valid = ReadDataFileSize(sw, sh, file) != 0;
     else if (byExt == kFileBitmap) valid = ReadBitmapFileSize(sw, sh, file) != 0;
     if (valid) {
@@ -119,27 +122,27 @@ void CLibPreviewButton::DrawItem(plat::DrawItem& di) {
       mem.SetBkMode(plat::BkMode::Transparent);
       plat::PalettePtr oldPalette = info.drawPalette;
       info.drawPalette = mem.palette();
-      const bool report = !reportedFiles || reportedFiles->count(file) == 0;
-      bool drawn = true;
       switch (byExt) {
-        case kFilePart: drawn = DrawPartPreview(mem, info, name, file, report); break;
-        case kFileGroup: drawn = DrawGroupPreview(mem, info, name, file, report); break;
-        case kFileTexture: drawn = DrawTexturePreview(mem, info, name, file, report); break;
-        case kFileBitmap: drawn = DrawBitmapPreview(mem, info, name, file, report); break;
+        case kFilePart: valid = DrawPartPreview(mem, info, name, file); break;
+        case kFileGroup: valid = DrawGroupPreview(mem, info, name, file); break;
+        case kFileTexture: valid = DrawTexturePreview(mem, info, name, file); break;
+        case kFileBitmap: valid = DrawBitmapPreview(mem, info, name, file); break;
         default: break;
       }
-      if (!drawn && reportedFiles) reportedFiles->insert(file);
       info.drawPalette = oldPalette;
       // The canvas holds the picture in device pixels from its top-left corner: fitted, the
       // member took dw x dh of it, otherwise the box shows its top-left part at 1:1.
       const int cw = autoScale ? dw : bw, ch = autoScale ? dh : bh;
-      for (int y = 0; y < ch; ++y)
-        for (int x = 0; x < cw; ++x) di.surface->Set(x0 + x, y0 + y, canvas.Get(x, y));
-    } else {
+      if (valid)
+        for (int y = 0; y < ch; ++y)
+          for (int x = 0; x < cw; ++x) di.surface->Set(x0 + x, y0 + y, canvas.Get(x, y));
+    }
+    if (!valid) {
       ColorRef old = dc.SetTextColor(plat::kWhite);
       dc.TextOut(x0, y0, qxres::LoadString(kPreviewFailed));
       dc.SetTextColor(old);
     }
+    if (quiet.outOfMemory > 0) ShowOutOfMemory();
     dc.SelectPalette(oldButtonPalette);
     info.zoom = oldZoom;
   }
@@ -154,12 +157,10 @@ void CLibPreviewButton::DrawItem(plat::DrawItem& di) {
   if ((di.state & plat::kItemSelected) && (di.action & plat::kDrawSelect)) DrawButtonFrame(dc, r1, false);
 }
 
-bool DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file,
-                     bool report) {
+bool DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file) {
   LibraryPartData data;
   plat::Bytes bytes;
   if (!ReadMember(file, bytes) || !ReadLibraryPartData(data, bytes, file)) {
-    if (report) ReportInvalidPartsFile(file);
     return false;
   }
   const Rect16 box{{0, 0}, {static_cast<int16_t>(data.header.Width() - 1), static_cast<int16_t>(data.header.Height() - 1)}};
@@ -189,12 +190,10 @@ bool DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, 
   return true;
 }
 
-bool DrawGroupPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file,
-                      bool report) {
+bool DrawGroupPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file) {
   PartListData data;
   plat::Bytes bytes;
   if (!ReadMember(file, bytes) || !ReadPartListData(data, bytes, file)) {
-    if (report) ReportInvalidPartsFile(file);
     return false;
   }
   for (int i = 0; i < data.parts.count; ++i) {
@@ -205,12 +204,10 @@ bool DrawGroupPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&,
   return true;
 }
 
-bool DrawTexturePreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file,
-                        bool report) {
+bool DrawTexturePreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file) {
   DrawingListData data;
   plat::Bytes bytes;
   if (!ReadMember(file, bytes) || !ReadDrawingListData(data, bytes, file)) {
-    if (report) ReportInvalidPartsFile(file);
     return false;
   }
   for (int i = 0; i < data.drawings.count; ++i) {
@@ -221,11 +218,9 @@ bool DrawTexturePreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string
   return true;
 }
 
-bool DrawBitmapPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file,
-                       bool report) {
+bool DrawBitmapPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file) {
   uint32_t w = 0, h = 0;
   if (!ReadBitmapFileSize(w, h, file)) {
-    if (report) ShowFileError(msg::E224, file.c_str(), msg::WhyBitmapFile);
     return false;
   }
   if (name.size() > 8) return true;

@@ -4,7 +4,6 @@
 // its top-left corner, with the member's comment shown in a status field while the mouse is over
 // it.
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "editor/common/dialogs/tip_controls.h"
@@ -35,19 +34,11 @@ class CLibPreviewButton : public CTipButton {
   ScreenDisplayInfo* displayInfo = nullptr;
   plat::Window* statusDialog = nullptr;
   plat::CtrlId statusId = 0;
-  // The member files whose damage was reported already: the button is painted again and again
-  // (also once the report's box closes), the report is shown once. Each drawing reports when
-  // none is set.
-  std::set<std::string>* reportedFiles = nullptr;
 };
 
 // Draw a member file at (0, 0) in member coordinates: false for a file that cannot be read or is
-// damaged, which is reported (E235, or E224 for a bitmap) unless report is false.
-bool DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file,
-                     bool report = true);
-bool DrawGroupPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file,
-                      bool report = true);
-bool DrawTexturePreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file,
-                        bool report = true);
-bool DrawBitmapPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file,
-                       bool report = true);
+// damaged. They show no message: the picture says "Preview failed." in its place.
+bool DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file);
+bool DrawGroupPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file);
+bool DrawTexturePreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file);
+bool DrawBitmapPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file);

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/wx/wx_controls.h"
@@ -22,27 +23,52 @@ int NativeId(const Control& c) { return c.id() == 0xFFFF || c.id() == 0 ? wxID_A
 
 // The model's range [lower, upper] with a page: the toolkit counts positions from 0 and stops
 // the thumb one page before the end, as the model does.
+//
+// The model's bar moves only where its program puts it, as the class library's bar does: the
+// toolkit's own moves are told as the requests they stand for. A drag of the thumb (or a click on
+// the track, which this toolkit answers by moving the thumb under the pointer) is told as thumb
+// tracking while a button is held, and as the thumb released at its place when the button comes
+// up; meanwhile the shown thumb stays under the pointer. A move of the thumb without a button
+// held (keys on the bar) is a finished move: tracking, then released. The wheel over the bar is a
+// line up or down per notch.
 class ScrollBar : public wxScrollBar, public ModelControl {
  public:
   ScrollBar(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size)
       : wxScrollBar(parent, NativeId(c), at, size, (c.style() & style::kVertical) ? wxSB_VERTICAL : wxSB_HORIZONTAL),
         c_(c) {
     CtrlId id = c.id();
-    auto on = [this, &site, id](const wxEventTypeTag<wxScrollEvent>& type, ScrollCode code) {
-      Bind(type, [this, &site, id, code](wxScrollEvent& e) {
-        int thumb = e.GetPosition() + Lower();
-        site.UserInput(id, [&] { site.model().UserScroll(id, code, thumb); });
-      });
+    auto tell = [this, &site, id](ScrollCode code, int thumb) {
+      site.UserInput(id, [&] { site.model().UserScroll(id, code, thumb); });
+    };
+    auto on = [this, tell](const wxEventTypeTag<wxScrollEvent>& type, ScrollCode code) {
+      Bind(type, [this, tell, code](wxScrollEvent& e) { tell(code, e.GetPosition() + Lower()); });
     };
     on(wxEVT_SCROLL_LINEUP, ScrollCode::LineUp);
     on(wxEVT_SCROLL_LINEDOWN, ScrollCode::LineDown);
     on(wxEVT_SCROLL_PAGEUP, ScrollCode::PageUp);
     on(wxEVT_SCROLL_PAGEDOWN, ScrollCode::PageDown);
-    on(wxEVT_SCROLL_THUMBTRACK, ScrollCode::ThumbTrack);
-    on(wxEVT_SCROLL_THUMBRELEASE, ScrollCode::ThumbPosition);
     on(wxEVT_SCROLL_TOP, ScrollCode::Top);
     on(wxEVT_SCROLL_BOTTOM, ScrollCode::Bottom);
     on(wxEVT_SCROLL_CHANGED, ScrollCode::EndScroll);
+    Bind(wxEVT_SCROLL_THUMBTRACK, [this, tell](wxScrollEvent& e) {
+      const int thumb = e.GetPosition() + Lower();
+      const wxMouseState mouse = wxGetMouseState();
+      tracking_ = mouse.LeftIsDown() || mouse.MiddleIsDown() || mouse.RightIsDown();
+      tell(ScrollCode::ThumbTrack, thumb);
+      if (!tracking_) tell(ScrollCode::ThumbPosition, thumb);
+    });
+    Bind(wxEVT_SCROLL_THUMBRELEASE, [this, tell](wxScrollEvent& e) {
+      tracking_ = false;
+      tell(ScrollCode::ThumbPosition, e.GetPosition() + Lower());
+    });
+    Bind(wxEVT_MOUSEWHEEL, [this, tell](wxMouseEvent& e) {
+      if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || e.GetWheelDelta() <= 0) return e.Skip();
+      wheel_ += e.GetWheelRotation();
+      const int notches = wheel_ / e.GetWheelDelta();
+      wheel_ -= notches * e.GetWheelDelta();
+      for (int i = 0; i < std::abs(notches); ++i) tell(notches > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+      if (notches != 0) tell(ScrollCode::EndScroll, 0);
+    });
   }
 
   void Sync() override {
@@ -50,7 +76,8 @@ class ScrollBar : public wxScrollBar, public ModelControl {
     int thumb = std::max(c_.page(), 1);
     int range = hi - lo + 1;
     int page = std::max(c_.page(), 1);
-    int pos = c_.position() - lo;
+    // While the thumb is dragged it stays under the pointer.
+    int pos = tracking_ ? GetThumbPosition() : c_.position() - lo;
     if (GetRange() != range || GetThumbSize() != thumb || GetPageSize() != page || GetThumbPosition() != pos)
       SetScrollbar(pos, thumb, range, page);
   }
@@ -58,6 +85,8 @@ class ScrollBar : public wxScrollBar, public ModelControl {
  private:
   int Lower() const { return std::min(c_.lower(), c_.upper()); }
   Control& c_;
+  bool tracking_ = false;
+  int wheel_ = 0;  // wheel rotation short of a notch
 };
 
 class ProgressBar : public wxGauge, public ModelControl {

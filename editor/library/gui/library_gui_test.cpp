@@ -292,6 +292,105 @@ TEST_F(LibraryWindows, RegisterToProject) {
 
 }  // namespace
 
+// The member pictures scroll with the real wheel over the bar, a click on its track and a drag of
+// its thumb, to the last member of a class of seven and of one of twenty: the toolkit moves its
+// thumb itself and tells these as thumb movements, and the bar must stay where the user put it
+// until the pictures follow.
+TEST_F(LibraryWindows, BrowseScrollsToTheLastMemberByWheelTrackAndThumb) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  namespace sel = ctl::LibrarySelect;
+  constexpr uint32_t kSeven = 10300000, kTwenty = 10400000;
+  project.library.AddClass(kSeven, 0, "Seven", 2, kLibraryParts);
+  project.library.AddClass(kTwenty, 0, "Twenty", 2, kLibraryParts);
+  for (int i = 1; i <= 7; ++i) AddPart("LMP" + std::to_string(i), kSeven, i);
+  for (int i = 1; i <= 20; ++i) AddPart((i < 10 ? "N0" : "N") + std::to_string(i), kTwenty, i);
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  ASSERT_TRUE(d.Create());
+  ASSERT_EQ(plat::ActivateShownWindow("Select parts"), 0);
+  auto shown = [&](const std::string& name) {
+    for (plat::CtrlId label : {sel::SmallLabel1, sel::SmallLabel2, sel::SmallLabel3, sel::SmallLabel4,
+                               sel::SmallLabel5, sel::SmallLabel6})
+      if (d.Item(label).text() == name) return true;
+    return false;
+  };
+  auto at = [](int x, int y) { return plat::Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); };
+  for (auto [cls, last] : {std::pair{kSeven, "LMP7"}, {kTwenty, "N20"}}) {
+    struct Gesture {
+      const char* what;
+      std::function<void(const plat::Rect&)> act;
+    } gestures[] = {
+        {"wheel", [&](const plat::Rect& bar) {
+           at((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
+           for (int i = 0; i < 12 && !shown(last); ++i) plat::Xdotool({"click", "5"});
+         }},
+        {"track", [&](const plat::Rect& bar) {
+           at((bar.left + bar.right) / 2, bar.bottom - 4);
+           for (int i = 0; i < 5 && !shown(last); ++i) plat::Xdotool({"click", "1"});
+         }},
+        {"thumb", [&](const plat::Rect& bar) {
+           // The thumb stands at the top of the track and covers a page of the members.
+           const int x = (bar.left + bar.right) / 2;
+           const int y = bar.top + bar.Height() * 6 / (d.memberCount() + 1) / 2;
+           at(x, y);
+           plat::Xdotool({"mousedown", "1"});
+           for (int step = 1; step <= 4; ++step) at(x, y + (bar.bottom + 20 - y) * step / 4);
+           plat::Xdotool({"mouseup", "1"});
+         }},
+    };
+    for (const Gesture& g : gestures) {
+      d.UserSelectItem(sel::ClassTree, ItemOf(cls));
+      d.UserScroll(sel::Scroll, plat::ScrollCode::Top);  // from the first member
+      plat::PumpWxEvents(5);
+      ASSERT_EQ(d.firstIndex(), 0);
+      ASSERT_FALSE(shown(last));
+      const std::optional<plat::Rect> bar = ui.ControlOnScreen(d, sel::Scroll);
+      ASSERT_TRUE(bar.has_value());
+      g.act(*bar);
+      plat::PumpWxEvents(5);
+      EXPECT_TRUE(shown(last)) << g.what << " in a class of " << d.memberCount() << ": first " << d.firstIndex();
+      EXPECT_EQ(d.Item(sel::Scroll).position(), d.firstIndex()) << g.what;
+      if (cls == kTwenty && std::string(g.what) == "thumb") {
+        const std::string path = QX_BINARY_DIR "/screenshots/library_browse_scrolled.png";
+        EXPECT_TRUE(ui.SaveScreenshot(d, path));
+      }
+    }
+  }
+  d.DestroyWindow();
+  plat::PumpWxEvents(20);
+}
+
+// The page keys on the picture that has the keyboard page through the class: End shows the last
+// page (VALVE, the seventh by name), Page Up and Home go back to the first.
+TEST_F(LibraryWindows, BrowsePageKeysOnAPicture) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  namespace sel = ctl::LibrarySelect;
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  ASSERT_TRUE(d.Create());
+  d.UserSelectItem(sel::ClassTree, ItemOf(10000000));
+  ASSERT_EQ(plat::ActivateShownWindow("Select parts"), 0);
+  ASSERT_TRUE(ui.FocusNative(d, sel::AutoScale));
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(plat::Xdotool({"key", "Tab"}), 0);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(ui.HasNativeFocus(d, sel::Small1));
+  std::vector<std::string> firstShown;
+  for (const char* key : {"End", "Prior", "Next", "Home"}) {
+    ASSERT_EQ(plat::Xdotool({"key", key}), 0);
+    plat::PumpWxEvents(5);
+    firstShown.push_back(ui.NativeText(d, sel::SmallLabel1));
+  }
+  EXPECT_EQ(firstShown, (std::vector<std::string>{"VALVE", "FAN", "VALVE", "FAN"}));
+  EXPECT_TRUE(d.created()) << "a page key chose a member";
+  if (d.created()) d.DestroyWindow();
+  plat::PumpWxEvents(20);
+}
+
 namespace {
 
 // The drag of the maintenance dialog in real windows: the tree's hit tests come from the shown

@@ -113,16 +113,37 @@ TEST_F(PreviewTest, TextureAndGroupMembersAreDrawn) {
   EXPECT_EQ(Count(Paint(g), GetPaletteColor(info, 5)), 40 * 40);
 }
 
-TEST_F(PreviewTest, DamagedPartFileIsReported) {
-  const std::string file = PartFile("BAD");
-  auto bytes = plat::LoadFile(file);
-  ASSERT_TRUE(bytes.ok());
-  bytes->resize(DataFileHeader::kSize + 30);  // the size is readable, the blocks are not
-  ASSERT_TRUE(plat::SaveFile(file, *bytes));
-  CLibPreviewButton b;
-  b.SetMember(1, "BAD", file.c_str(), "", false, &info, nullptr, 0);
-  Paint(b);
-  EXPECT_EQ(Headlines().back(), "E235: Parts file invalid.");
+// Damaged and foreign member files: the picture says "Preview failed." and no message comes,
+// however often it is painted (a message box closing over it has it painted again).
+TEST_F(PreviewTest, DamagedFilesShowPreviewFailedWithoutAMessage) {
+  const std::string good = PartFile("GOOD");
+  auto whole = plat::LoadFile(good);
+  ASSERT_TRUE(whole.ok());
+  auto cut = [&](size_t n) { return plat::Bytes(whole->begin(), whole->begin() + static_cast<long>(n)); };
+  plat::Bytes groupHeader = *whole;
+  groupHeader[DataFileHeader::kKind] = kFileGroup;  // a group's header in a part's file
+  const std::string bmpHead = "BM";
+  struct Case {
+    const char* what;
+    const char* file;
+    plat::Bytes bytes;
+  } cases[] = {
+      {"empty", "E.APT", {}},
+      {"cut inside the header", "C.APT", cut(150)},
+      {"cut after the header", "B.APT", cut(DataFileHeader::kSize + 30)},
+      {"another kind's header", "K.APT", groupHeader},
+      {"not a data file", "T.TEX", plat::Bytes{'h', 'e', 'l', 'l', 'o'}},
+      {"empty group", "G.GPT", {}},
+      {"cut bitmap", "P.BMP", plat::Bytes(bmpHead.begin(), bmpHead.end())},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir + "LIB/APT/" + c.file;
+    ASSERT_TRUE(plat::SaveFile(file, c.bytes));
+    CLibPreviewButton b;
+    b.SetMember(1, "BAD", file.c_str(), "", false, &info, nullptr, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(Count(Paint(b), plat::kWhite), 30) << c.what;
+    EXPECT_TRUE(ui.boxes.shown().empty()) << c.what << ": " << LastBox();
+  }
 }
 
 // ---- Browse and select -----------------------------------------------------------------------
@@ -161,6 +182,28 @@ TEST_F(SelectTest, ScrollingSixSmallPreviews) {
             (std::vector<int>{0, 6, 6, 0, 6, 4}));
 }
 
+// The page keys on a picture that has the keyboard page through the class, to its last page and
+// back; elsewhere they are left to the control that has the keyboard.
+TEST_F(SelectTest, PageKeysOnAPictureScrollThePictures) {
+  Members(kSwitches, 20);
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  d.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
+  d.SetFocusTo(sel::Small3);
+  std::vector<int> firsts;
+  for (int key : {0x22, 0x22, 0x23, 0x21, 0x24}) {  // PageDown twice, End, PageUp, Home
+    EXPECT_TRUE(d.UserKeyDown(key));
+    firsts.push_back(d.firstIndex());
+  }
+  EXPECT_EQ(firsts, (std::vector<int>{6, 12, 18, 12, 0}));
+  d.UserKeyDown(0x23);
+  EXPECT_EQ(d.Item(sel::SmallLabel2).text(), "M9");  // the twentieth by name, on the last page
+  EXPECT_EQ(d.Item(sel::Scroll).position(), 18);
+  d.SetFocusTo(sel::ClassTree);
+  EXPECT_FALSE(d.UserKeyDown(0x24));
+  EXPECT_EQ(d.firstIndex(), 18);
+}
+
 // A member's name is kept in the code page; the label under its picture shows it in UTF-8.
 TEST_F(SelectTest, JapaneseMemberNamesAndCommentsShowInUtf8) {
   AddPart("\x95\x5C\x8E\xA6", kSwitches);  // 表示
@@ -190,31 +233,32 @@ TEST_F(SelectTest, OddClassesShowTwoLargePreviews) {
   EXPECT_EQ(Scrolls(d, {SC::Bottom}), (std::vector<int>{6}));
 }
 
-// A damaged member is reported once for a visit to its class, however often the window system
-// paints its picture (also when the report's box closes over it); the next visit reports it again.
-TEST_F(SelectTest, ADamagedMemberIsReportedOnceForAVisitToItsClass) {
-  Members(kSwitches, 2);
-  const std::string file = dir + "LIB/APT/M0.APT";
-  auto bytes = plat::LoadFile(file);
+// Seven members, the sixth empty and the fifth cut short: browsing, painting and scrolling the
+// class shows no message; the two say "File destroyed..." and every member can be chosen.
+TEST_F(SelectTest, DamagedMembersLeaveTheDialogToTheUser) {
+  Members(kLamps, 7, "LMP");
+  const std::string lmp4 = dir + "LIB/APT/LMP4.APT", lmp5 = dir + "LIB/APT/LMP5.APT";
+  auto bytes = plat::LoadFile(lmp4);
   ASSERT_TRUE(bytes.ok());
-  bytes->resize(DataFileHeader::kSize + 30);  // the size is readable, the blocks are not
-  ASSERT_TRUE(plat::SaveFile(file, *bytes));
-  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
-  plat::OpenDialog open(d);
-  auto paints = [&] {
-    d.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
-    for (int i = 0; i < 3; ++i) {
-      d.Item(CDlgLibSelect::kSmallIds[0]).Paint(-1, 128, 96);
-      d.Item(CDlgLibSelect::kSmallIds[1]).Paint(-1, 128, 96);
+  bytes->resize(150);
+  ASSERT_TRUE(plat::SaveFile(lmp4, *bytes));
+  ASSERT_TRUE(plat::SaveFile(lmp5, plat::Bytes{}));
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& dlg) {
+    dlg.UserSelectItem(sel::ClassTree, ItemOf(kLamps));
+    EXPECT_EQ(dlg.Item(sel::ClassPath).text(), "Exist 7 members.");
+    for (plat::ScrollCode code : {plat::ScrollCode::EndScroll, plat::ScrollCode::LineDown, plat::ScrollCode::LineDown}) {
+      dlg.UserScroll(sel::Scroll, code);
+      for (int round = 0; round < 3; ++round)
+        for (plat::CtrlId id : CDlgLibSelect::kSmallIds) dlg.Item(id).Paint(-1, 128, 96);
     }
-    int n = 0;
-    for (const std::string& h : Headlines()) n += h == "E235: Parts file invalid.";
-    return n;
-  };
-  EXPECT_EQ(paints(), 1);
-  d.UserSelectItem(sel::ClassTree, ItemOf(kLamps));
-  EXPECT_EQ(paints(), 2);
-  EXPECT_NE(LastBox().find("M0.APT"), std::string::npos) << LastBox();
+    dlg.UserControlMouse(sel::Small2, plat::MouseAction::Move, {5, 5});  // LMP5 since the scroll
+    EXPECT_EQ(dlg.Item(sel::Comment).text(), "File destroyed...");
+    dlg.UserClick(sel::Small1);
+  });
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  EXPECT_EQ(d.DoModal(), plat::kIdOk);
+  EXPECT_EQ(d.chosenName, "LMP4");
+  EXPECT_TRUE(ui.boxes.shown().empty()) << LastBox();
 }
 
 TEST_F(SelectTest, EmptyClassKeepsEveryScrollAtZero) {

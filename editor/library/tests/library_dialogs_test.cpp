@@ -55,6 +55,28 @@ TEST_F(LibraryTest, AMemberCommentIsShownConvertedFromTheCodePage) {
   EXPECT_EQ(d.Item(lr::Members).RowText(0, 1), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
 }
 
+// A damaged member file gives its row "File destroyed..." and image 0, and no message: the
+// lists are filled at every change of class.
+TEST_F(LibraryTest, DamagedMemberFilesFillTheirRowsWithoutAMessage) {
+  AddPart("GOOD", kSwitches);
+  AddPart("CUT", kSwitches);
+  AddPart("EMPTY", kSwitches);
+  auto bytes = plat::LoadFile(dir + "LIB/APT/CUT.APT");
+  ASSERT_TRUE(bytes.ok());
+  bytes->resize(150);
+  ASSERT_TRUE(plat::SaveFile(dir + "LIB/APT/CUT.APT", *bytes));
+  ASSERT_TRUE(plat::SaveFile(dir + "LIB/APT/EMPTY.APT", plat::Bytes{}));
+  CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, nullptr);
+  plat::OpenDialog open(d);
+  plat::Control& list = d.Item(lr::Members);
+  ASSERT_EQ(RowNames(list), (std::vector<std::string>{"CUT", "EMPTY", "GOOD"}));
+  EXPECT_EQ(list.RowText(0, 1), "File destroyed...");
+  EXPECT_EQ(list.RowText(1, 1), "File destroyed...");
+  EXPECT_EQ(list.Row(1)->image, 0);
+  EXPECT_EQ(list.RowText(2, 1), "comment of GOOD");
+  EXPECT_TRUE(ui.boxes.shown().empty()) << LastBox();
+}
+
 TEST_F(LibraryTest, TextureRowsShowTheirRegistrationAndSortByIt) {
   for (auto [name, number] : {std::pair{"BRICK", 7}, {"STEEL", 3}, {"PLATE", 0}}) {
     project.library.AddMember(name, kSwitches, TextureFile(name), kLibraryTextures);
