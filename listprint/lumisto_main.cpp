@@ -21,6 +21,7 @@
 #include "qx_version.h"
 #if LUMISTO_WINDOWED
 #include "platform/ui/icon/program_icon.h"
+#include "platform/ui/message_box.h"
 #include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/wx_ui.h"
 #endif
@@ -63,7 +64,8 @@ void Usage(std::FILE* out) {
       "  0   every file printed\n"
       "  1   a file failed, the run was stopped, or nothing could be printed\n"
       "  2   wrong usage\n"
-      "  3   another lumisto is running (ends without a message)\n",
+      "  3   another lumisto is running (the list is not printed; says so in a box\n"
+      "      where windows show, else on the standard error)\n",
       out);
 }
 
@@ -106,12 +108,56 @@ int RunInTerminal(const std::string& listPath, const lumisto::Destination& dest,
   return kExitPrinted;
 }
 
-// The "Printing" dialog in a window; the exit status, or -1 when there is no display.
-int RunWindowed(int& argc, char** argv, const std::string& listPath, lumisto::PaperSize paper) {
+// What a start says while another lumisto runs: the list is not printed, and the user is told
+// so, never left waiting for a print that does not come.
+constexpr const char* kAlreadyRunningText =
+    "Another list printer is running, and this list was not printed.\n"
+    "Finish or close its \"Printing\" window, then print again.";
+
+// Whether a window can be shown: a display, and the program built with windows.
+bool HaveDisplay() {
 #if LUMISTO_WINDOWED
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!((display && *display) || (wayland && *wayland)) || !plat::StartWx(argc, argv)) return -1;
+  return (display && *display) || (wayland && *wayland);
+#else
+  return false;
+#endif
+}
+
+// Refuses the start: a message box where windows show, else a line on the standard error.
+int RefuseSecondStart(int& argc, char** argv, bool windowed) {
+#if LUMISTO_WINDOWED
+  if (windowed && HaveDisplay() && plat::StartWx(argc, argv)) {
+    {
+      plat::WxUi ui;
+      ui.SetProgramIcon(qxres::ProgramIcon());
+      plat::ScopedUiBackend scope(ui);
+      plat::MessageBoxSpec box;
+      box.text = kAlreadyRunningText;
+      box.caption = "message";
+      box.icon = plat::BoxIcon::Stop;
+      plat::ShowMessageBox(box);
+    }
+    plat::StopWx();
+    return kExitAlreadyRunning;
+  }
+#else
+  (void)argc;
+  (void)argv;
+  (void)windowed;
+#endif
+  std::string text = kAlreadyRunningText;
+  for (char& ch : text)
+    if (ch == '\n') ch = ' ';
+  std::fprintf(stderr, "lumisto: %s\n", text.c_str());
+  return kExitAlreadyRunning;
+}
+
+// The "Printing" dialog in a window; the exit status, or -1 when there is no display.
+int RunWindowed(int& argc, char** argv, const std::string& listPath, lumisto::PaperSize paper) {
+#if LUMISTO_WINDOWED
+  if (!HaveDisplay() || !plat::StartWx(argc, argv)) return -1;
   int status = kExitFailed;
   {
     plat::WxUi ui;
@@ -207,10 +253,11 @@ int main(int argc, char** argv) {
   plat::SetCodePage(codePage);
   const std::string listPath = argv[optind];
 
+  const bool windowed = !noWindow && output.empty() && folder.empty() && printer.empty();
   lumisto::SingleInstance instance;
-  if (instance.anotherRunning()) return kExitAlreadyRunning;
+  if (instance.anotherRunning()) return RefuseSecondStart(argc, argv, windowed);
 
-  if (!noWindow && output.empty() && folder.empty() && printer.empty()) {
+  if (windowed) {
     const int status = RunWindowed(argc, argv, listPath, paper);
     if (status >= 0) return status;
   }

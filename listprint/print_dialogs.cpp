@@ -7,7 +7,9 @@
 #include "platform/base/path.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modeless_activation.h"
 #include "platform/ui/resources.h"
 
 namespace lumisto {
@@ -112,7 +114,19 @@ bool PrintingDialog::OnInitDialog() {
     EndDialog(plat::kIdCancel);
   }
   UsePrinter(findPrinter_ ? findPrinter_(settings_) : std::nullopt);
-  if (!device_) StopBox(NoPrinterText(settingsPath_), "message");
+  // Started by another program (the editor), the window must come up in front of it with the
+  // keyboard: a window manager may put a new program's window behind the active one. The box
+  // about the printer waits for the window and belongs to it, so that it stands above the
+  // window and leaves the keyboard there as it closes.
+  if (!IsOpen()) {
+    // Ended already (no list file): the window never shows.
+    if (!device_) StopBox(NoPrinterText(settingsPath_), "message");
+    return true;
+  }
+  plat::CurrentUi().WhenShown(*this, [this] {
+    plat::ActivateModeless(*this);
+    if (!device_) StopBox(NoPrinterText(settingsPath_), "message");
+  });
   return true;
 }
 

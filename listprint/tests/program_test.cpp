@@ -162,7 +162,8 @@ TEST(Program, FilesBeyondTheirBoundAreRefusedWithTheirNames) {
                  "Wrote 1 page to " + dir + "/o.pdf\n");
 }
 
-TEST(Program, SecondInstanceEndsSilently) {
+// A second start while one runs prints nothing and says so (in a box where windows show).
+TEST(Program, SecondInstanceIsRefusedAloud) {
   const std::string dir = ScratchFolder("prog_single");
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   WriteText(dir + "/LIST.TXT", "");
@@ -171,7 +172,11 @@ TEST(Program, SecondInstanceEndsSilently) {
   EXPECT_TRUE(SingleInstance().anotherRunning());
   std::string out, err;
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", dir + "/LIST.TXT"}, dir, &out, &err), 3);
-  EXPECT_EQ(out + err, "");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
+            "lumisto: Another list printer is running, and this list was not printed. Finish or close its "
+            "\"Printing\" window, then print again.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/o.pdf"));
 }
 
 TEST(Settings, DefaultsAndValues) {
