@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "editor/projectdata/list_file.h"
 #include "editor/common/file_classes.h"
@@ -10,6 +11,7 @@
 #include "editor/common/number_string.h"
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -22,6 +24,13 @@ const std::vector<LibraryMemberRef> kNoCache;
 // written from).
 uint32_t FieldNumber(const std::string& field) {
   return static_cast<uint32_t>(std::strtoll(field.c_str(), nullptr, 10));
+}
+
+// Whether the text is one the code page reads: every byte part of a character that converts,
+// and back to the same bytes.
+bool ReadsInCodePage(const std::string& text) {
+  const std::optional<std::string> back = plat::FromUtf8(plat::ToUtf8(text));
+  return back && *back == text;
 }
 
 }  // namespace
@@ -217,7 +226,10 @@ std::string LibraryIndex::GetMemberFile(std::string_view name, int kind) const {
 }
 
 std::string LibraryIndex::MemberFileOf(const LibraryMember& m) const {
-  return ResolveMemberFile(programFolder_, m.text);
+  // The file system names the file in UTF-8; the editor holds paths in the code page, as the
+  // index and the dialogs do, and every file routine turns them back once.
+  const std::string disk = ResolveMemberFile(programFolder_, m.text);
+  return disk.empty() ? disk : plat::StoredPath(disk);
 }
 
 int LibraryIndex::PutMemberFile(std::string_view name, uint32_t classNumber, std::string_view path, int kind) {
@@ -346,6 +358,7 @@ int LibraryIndex::Load(std::string_view path) {
     return 1;
   }
   LoadErrorDetail.clear();
+  undecodedLines_.clear();
   CQxStdioFile file;
   if (!OpenListFile(file, path, plat::InputKind::Library)) return 0;
   int lineNo = 0;
@@ -365,7 +378,9 @@ int LibraryIndex::Load(std::string_view path) {
     if (header || kind < 0) return true;
     int n = SplitFields(f, line, 32);
     if (!memberSection) return n == 4 && AddClass(FieldNumber(f[0]), FieldNumber(f[1]), f[2], FieldNumber(f[3]), kind);
-    return n == 3 && AddMember(f[0], FieldNumber(f[1]), f[2], kind);
+    if (n != 3 || !AddMember(f[0], FieldNumber(f[1]), f[2], kind)) return false;
+    if (!ReadsInCodePage(f[0]) || !ReadsInCodePage(f[2])) undecodedLines_.push_back(lineNo);
+    return true;
   });
   file.Close();
   loading_ = false;

@@ -73,7 +73,8 @@ class LibraryIndex {
   bool HasMember(std::string_view name, int kind) const { return FindMember(name, kind) != nullptr; }
   uint32_t GetMemberClass(std::string_view name, int kind) const;
   int GetMemberText(std::string& text, std::string_view name, int kind) const;
-  // The file a member's text names (ResolveMemberFile against the program folder); every reader
+  // The file a member's text names (ResolveMemberFile against the program folder), held in the
+  // code page as every path of the editor is (not as the file system spells it); every reader
   // of a member's file takes it from here. Empty for a member that is absent.
   std::string GetMemberFile(std::string_view name, int kind) const;
   std::string MemberFileOf(const LibraryMember& m) const;
@@ -106,6 +107,10 @@ class LibraryIndex {
   int Save(std::string_view path);
   std::string Encode() const;
 
+  // The lines of the last load whose member name or file the code page cannot read (written in
+  // another encoding): each member is kept with its bytes as they stand, to be named to the user.
+  const std::vector<int>& undecodedLines() const { return undecodedLines_; }
+
   bool IsChanged() const { return changed_ != 0; }
   void SetChanged(bool changed) { changed_ = changed ? 1 : 0; }
   bool IsLoaded() const { return loaded_ != 0; }
@@ -119,6 +124,7 @@ class LibraryIndex {
   std::array<std::vector<LibraryMemberRef>, kKinds> caches_;
   std::array<std::array<uint32_t, kCategorySlots>, kKinds> slots_{};
   std::string programFolder_;
+  std::vector<int> undecodedLines_;
   uint32_t changed_ = 0;
   uint32_t loaded_ = 0;
   bool loading_ = false;  // the caches are rebuilt once at the end of a load

@@ -21,6 +21,7 @@
 #include "model/part_record.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
+#include "platform/base/path.h"
 #include "platform/base/tests/working_folder.h"
 
 namespace {
@@ -376,6 +377,143 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   const std::string file = app->project.library.GetMemberFile("PUMPX", kLibraryParts);
   EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+// Names whose code-page form has a backslash as a second byte: 表示, 能力 and ソフト, as typed (UTF-8)
+// and as the library keeps them (932).
+struct JapaneseMember {
+  std::string typed, stored;
+};
+const JapaneseMember kJapaneseMembers[] = {
+    {"\xe8\xa1\xa8\xe7\xa4\xba", "\x95\x5c\x8e\xa6"},
+    {"\xe8\x83\xbd\xe5\x8a\x9b", "\x94\x5c\x97\xcd"},
+    {"\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88", "\x83\x5c\x83\x74\x83\x67"},
+};
+
+// A library part saved under a Japanese name and saved again keeps its file in the code page in
+// the library file, the register dialog shows the file by its name each time, and so it does
+// once the library file is read again.
+TEST_F(FrameCommands, JapaneseMemberSavedAgainKeepsOneEncoding) {
+  WorkingFolder cwd(dir);
+  OpenMain();
+  fs::create_directories(dir + "LIB/APT");
+  constexpr uint32_t kSwitchClass = 10000000;
+  const std::string plb = app->project.LibraryFilePath();
+  for (const JapaneseMember& m : kJapaneseMembers) {
+    SCOPED_TRACE(m.typed);
+    CQxDoc* part = wiring->OpenHiddenWindow(2, "NEW");
+    ASSERT_NE(part, nullptr);
+    part->content.header = fixtures::LibraryPart(120, 80, 4, 16, "pump")->header;
+    wiring->ShowWindow(*part, false);
+    const std::string shownFile = dir + "LIB/APT/" + m.typed + ".APT";
+    std::vector<std::string> fields;
+    auto save = [&](bool first) {
+      ui.boxes.Clear();
+      ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
+        if (first) {
+          d.UserSelectItem(ctl::LibraryRegister::ClassTree,
+                           GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+          d.UserSetText(ctl::LibraryRegister::Name, m.typed);
+        }
+        fields.push_back(d.Item(ctl::LibraryRegister::File).text());
+        d.UserClick(plat::kIdOk);
+      });
+      if (!first) {
+        ui.boxes.QueueAnswer(plat::kIdOk);  // the name is in use: overwrite
+        ui.boxes.QueueAnswer(plat::kIdOk);  // the file exists: overwrite
+      }
+      ASSERT_TRUE(Main().RunCommand(cmd::Save));
+      EXPECT_EQ(ui.boxes.shown().size(), first ? 0u : 2u) << (Headlines().empty() ? "" : Headlines().front());
+    };
+    save(true);
+    save(false);
+    ASSERT_EQ(app->project.library.Save(plb), 1);
+    // Read again, as the next start of the editor reads it.
+    app->project.library.Clear();
+    ASSERT_EQ(app->project.library.Load(plb), 1);
+    save(false);
+    ASSERT_EQ(fields.size(), 3u);
+    for (const std::string& f : fields) EXPECT_EQ(plat::NativePath(f), shownFile);
+    ASSERT_EQ(app->project.library.Save(plb), 1);
+
+    std::ifstream in(plb, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("\n" + m.stored + "=10000000, LIB\\APT\\" + m.stored + ".APT\r\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(m.typed), std::string::npos) << "UTF-8 in the library file";
+    EXPECT_TRUE(fs::exists(shownFile));
+    EXPECT_EQ(app->project.library.GetMemberFile(m.stored, kLibraryParts), plat::StoredPath(shownFile));
+    part->modified = 0;
+  }
+}
+
+// A library whose member lines hold a name in the code page and a file in UTF-8 (as an earlier
+// save wrote them) opens with every member: the one whose file bytes the code page cannot read
+// is named by its line, each finds its file, and a save stores the line in the code page.
+TEST_F(FrameCommands, LibraryWithMixedLinesKeepsItsMembers) {
+  WorkingFolder cwd(dir);
+  OpenMain();
+  fs::create_directories(dir + "LIB/APT");
+  const std::string plb = app->project.LibraryFilePath();
+  std::string text = Get(plb.substr(dir.size()));
+  const size_t members = text.find("[APT-MEMBER]\r\n");
+  ASSERT_NE(members, std::string::npos);
+  for (const JapaneseMember& m : kJapaneseMembers) {
+    std::ofstream(dir + "LIB/APT/" + m.typed + ".APT", std::ios::binary)
+        << Get("LIB/APT/RSW1.APT");  // a part file of the sample under the name as typed
+    text.insert(members + 14, m.stored + "=10000000, LIB\\APT\\" + m.typed + ".APT\r\n");
+  }
+  Put(plb.substr(dir.size()), text);
+  int firstLine = 1;
+  for (size_t i = 0; i < members; ++i) firstLine += text[i] == '\n';
+  firstLine += 1;  // the line below the section's name
+
+  Project project;
+  project.libraryFolder = dir + "LIB/";
+  project.library.SetProgramFolder(app->programFolder);
+  project.Clear(true);
+  project.name = "SAMPLE";
+  ui.boxes.Clear();
+  ASSERT_EQ(project.Load(dir + "SYSTEM/SAMPLE.PRO", true), 1);
+  // Lines are inserted in front of one another: 能力's line (the second) has bytes 932 lacks.
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_NE(ui.boxes.shown()[0].box.text.find("Line " + std::to_string(firstLine + 1) + ": "), std::string::npos)
+      << ui.boxes.shown()[0].box.text;
+  EXPECT_EQ(project.library.undecodedLines(), std::vector<int>{firstLine + 1});
+  for (const JapaneseMember& m : kJapaneseMembers) {
+    SCOPED_TRACE(m.typed);
+    ASSERT_TRUE(project.library.HasMember(m.stored, kLibraryParts));
+    EXPECT_EQ(project.library.GetMemberFile(m.stored, kLibraryParts),
+              plat::StoredPath(dir + "LIB/APT/" + m.typed + ".APT"));
+  }
+
+  // Saved again from its window, each line is stored in the code page.
+  app->project.library.Clear();
+  ASSERT_EQ(app->project.library.Load(plb), 1);
+  for (const JapaneseMember& m : kJapaneseMembers) {
+    SCOPED_TRACE(m.typed);
+    CQxDoc* part = wiring->OpenHiddenWindow(2, m.stored);
+    ASSERT_NE(part, nullptr);
+    part->content.header = fixtures::LibraryPart(120, 80, 4, 16, "pump")->header;
+    wiring->ShowWindow(*part, false);
+    std::string field;
+    ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
+      field = d.Item(ctl::LibraryRegister::File).text();
+      d.UserClick(plat::kIdOk);
+    });
+    ui.boxes.QueueAnswer(plat::kIdOk);
+    ui.boxes.QueueAnswer(plat::kIdOk);
+    ASSERT_TRUE(Main().RunCommand(cmd::Save));
+    EXPECT_EQ(plat::NativePath(field), dir + "LIB/APT/" + m.typed + ".APT");
+    part->modified = 0;
+  }
+  ASSERT_EQ(app->project.library.Save(plb), 1);
+  const std::string saved = Get(plb.substr(dir.size()));
+  for (const JapaneseMember& m : kJapaneseMembers) {
+    EXPECT_NE(saved.find("\n" + m.stored + "=10000000, LIB\\APT\\" + m.stored + ".APT\r\n"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find(m.typed), std::string::npos) << "UTF-8 left in the library file";
+  }
 }
 
 TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) {
