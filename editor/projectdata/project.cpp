@@ -105,6 +105,17 @@ void Project::ReportListFailure(uint32_t headline, const std::string& path, uint
   ShowFileError(headline, middle.c_str(), explanation);
 }
 
+void Project::ReportUndecodedLibraryLines(const std::string& path) const {
+  const std::vector<int>& lines = library.undecodedLines();
+  if (lines.empty()) return;
+  std::string middle = path + "\n";
+  for (size_t i = 0; i < lines.size(); ++i) middle += (i ? ", line " : "Line ") + std::to_string(lines[i]);
+  middle += ": a member's name or file is not in the code page. The member is kept as its bytes stand.";
+  ShowWarningTexts("Library (*.PLB) file has lines that cannot be read.", middle.c_str(),
+                   "Explanation: the line was written in another encoding. Save the member again, or correct "
+                   "the line.");
+}
+
 int Project::Load(std::string_view projectFilePath, bool withLibrary) {
   if (!FileExists(projectFilePath)) return 0;
   // The project file (and every other settings file the lists name) is read once; each key below
@@ -153,6 +164,7 @@ int Project::Load(std::string_view projectFilePath, bool withLibrary) {
       ReportListFailure(msg::E108, path, msg::WhyLibrary);
       return 0;
     }
+    ReportUndecodedLibraryLines(path);
   }
   path = StandardFunctionFilePath();
   if (!functions.Load(path, 0)) {

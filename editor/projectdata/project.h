@@ -95,4 +95,6 @@ class Project {
   }
   // Shows the failed list's report: headline, the path and the reader's detail, explanation.
   static void ReportListFailure(uint32_t headline, const std::string& path, uint32_t explanation);
+  // Names the lines of the library file that the code page cannot read (members kept as they are).
+  void ReportUndecodedLibraryLines(const std::string& path) const;
 };
