@@ -439,7 +439,9 @@ bool RestoreFileSet::GetCurrentPaths(std::string& source, std::string& destinati
   source = backup_ + file;
   std::string text;
   if (library_ && library_->GetMemberText(text, Names(kind)[i], LibraryKindOf(kind)) && !text.empty()) {
-    destination = MemberFilePath(folders_.program, text);
+    // The member's file as the file system names it, held in the code page like every other
+    // path here: the index stores it again from this form.
+    destination = plat::StoredPath(MemberFilePath(folders_.program, text));
   } else {
     const char* sub = kind == kTextures ? (colorBits_ == 1 ? "TEXM/" : "TEX/") : (colorBits_ == 1 ? "BMPM/" : "BMP/");
     destination = folders_.library + sub + file;

@@ -217,6 +217,36 @@ TEST_F(BackupFiles, NewMembersOfAMonochromePanelGoToTheMonochromeFolders) {
   EXPECT_EQ(restore.textureDestinations[0], app.prog + "LIB/TEXM/WALL.TEX");
 }
 
+// Members with Japanese names restored: the index keeps each member's file in the code page, for a
+// member it held already and for a new one, and the files land under their own names.
+TEST_F(BackupFiles, RestoredJapaneseMembersStayInTheCodePage) {
+  const std::string hyouji = "\x95\x5C\x8E\xA6";  // a name whose second byte is a backslash
+  const std::string nouryoku = "\x94\x5C\x97\xCD";
+  app.proj.library.AddMember(hyouji, 20000000, "LIB\\TEX\\" + hyouji + ".TEX", kLibraryTextures);
+  const std::string backup = Folder("A");
+  WriteFile(backup + "$LIS$PRO.TXT", "MAIN.PAD\r\n");
+  WriteFile(backup + "MAIN.PAD", "main");
+  WriteFile(backup + "$LIS$TEX.TXT", hyouji + ", " + hyouji + ".TEX\r\n" + nouryoku + ", " + nouryoku + ".TEX\r\n");
+  WriteFile(backup + "\u8868\u793A.TEX", "hyouji");
+  WriteFile(backup + "\u80FD\u529B.TEX", "nouryoku");
+  RestoreFileSet restore(Folders());
+  restore.SetFolders(Folder("NEW"), backup, "DEMO", &app.proj.library, 8);
+  ASSERT_TRUE(restore.ReadListFiles());
+  while (restore.HasMore()) {
+    ASSERT_TRUE(restore.CurrentSourceExists());
+    ASSERT_TRUE(restore.CopyCurrent());
+  }
+  uint32_t message = 99;
+  ASSERT_TRUE(restore.UpdateRestoredProject(message));
+  EXPECT_EQ(ReadFile(app.prog + "LIB/TEX/\u8868\u793A.TEX"), "hyouji");
+  EXPECT_EQ(ReadFile(app.prog + "LIB/TEX/\u80FD\u529B.TEX"), "nouryoku");
+  for (const std::string& name : {hyouji, nouryoku}) {
+    const LibraryMember* m = app.proj.library.FindMember(name, kLibraryTextures);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->text, "LIB\\TEX\\" + name + ".TEX");
+  }
+}
+
 // Names on a medium are outside input: a list that would write outside the project folder or the
 // member folders is refused before anything is copied.
 TEST_F(BackupFiles, HostileNamesInListFilesAreRefused) {
