@@ -429,10 +429,15 @@ bool CParamPane::CheckValues() {
   return true;
 }
 
-void CParamPane::OnCancel() { CancelPaneOwner(*this); }
+void CParamPane::OnCancel() { FocusPaneOwner(*this); }
 
-void CancelPaneOwner(plat::Window& pane) {
-  if (auto* owner = dynamic_cast<plat::Dialog*>(pane.parent())) owner->OnCancel();
+void FocusPaneOwner(plat::Window& pane) {
+  plat::Window* owner = pane.parent();
+  if (!owner) return;
+  plat::CtrlId to = owner->focus();
+  const plat::Control* c = owner->Find(to);
+  if (!c || !c->enabled() || !c->visible()) to = ctl::OperationList;
+  owner->SetFocusTo(to);
 }
 
 void CParamPane::Store(RecordSpan rec) const {

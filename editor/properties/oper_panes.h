@@ -104,7 +104,7 @@ class CParamPane : public plat::Dialog {
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
   void OnOK() override {}
-  // Esc: cancels the owner dialog, as Esc anywhere in it does (CancelPaneOwner).
+  // Esc: the keyboard goes back to the owner dialog and the pane stays open (FocusPaneOwner).
   void OnCancel() override;
   // Writes the pane's fields into the record.
   void OnDestroy() override;
@@ -128,9 +128,11 @@ class CParamPane : public plat::Dialog {
   std::vector<std::unique_ptr<CTipButton>> tips_;
 };
 
-// Esc in a pane: the owner dialog ("Operation parameter", "Property of arrangement parts") is
-// cancelled as by its own Cancel, so one Esc closes it wherever the keyboard is.
-void CancelPaneOwner(plat::Window& pane);
+// Esc in a pane: the owner dialog ("Operation parameter", "Property of arrangement parts") gets
+// the keyboard back on the control of its own that last had it (its list when that control can
+// no longer take it); the pane stays open and keeps what was typed into it, and nothing is
+// cancelled. A second Esc, in the dialog, is the dialog's own.
+void FocusPaneOwner(plat::Window& pane);
 
 // The pane classes by their type's letters.
 template <uint16_t Type>

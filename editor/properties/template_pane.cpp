@@ -41,7 +41,7 @@ bool CParamTemplate::DoDataExchange(plat::Exchange& dx) {
   return true;
 }
 
-void CParamTemplate::OnCancel() { CancelPaneOwner(*this); }
+void CParamTemplate::OnCancel() { FocusPaneOwner(*this); }
 
 void CParamTemplate::OnDestroy() {
   UpdateData(true);

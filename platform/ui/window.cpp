@@ -582,6 +582,14 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
       TurnPage(*sheet, virtualKey == kPageUp || (virtualKey == kTab && shift) ? -1 : 1);
       return true;
     }
+    // A dialog without pages (a pane too) has no page to turn: Ctrl+PageDown and Ctrl+PageUp do
+    // nothing there, and a list, a drop-down list or a slider with the keyboard does not take
+    // them as a page of its own rows (the colour it shows would change unseen).
+    const Control* f = Find(focus_);
+    if (virtualKey != kTab && f && dynamic_cast<Dialog*>(this)) {
+      const CtrlKind k = f->kind();
+      if (k == CtrlKind::ComboBox || k == CtrlKind::ListBox || k == CtrlKind::Slider) return true;
+    }
   }
   if (auto it = keys_.find(focus_); it != keys_.end()) {
     KeyHandler handler = it->second;

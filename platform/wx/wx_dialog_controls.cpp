@@ -58,21 +58,60 @@ void ApplyEditLook(wxTextCtrl& t, const std::optional<Font>& font, const std::ve
 
 }  // namespace
 
+// The focus mark of a drawn control: a dotted frame one dot inside the rectangle, in black and
+// white dots by turns, so that it shows on every colour a swatch can have.
+static void DrawFocusMark(wxDC& dc, const wxRect& rect) {
+  wxRect r = rect;
+  r.Deflate(1);
+  if (r.width < 3 || r.height < 3) return;
+  const wxPen black(*wxBLACK), white(*wxWHITE);
+  int n = 0;
+  auto dot = [&](int x, int y) {
+    dc.SetPen((n++ & 1) ? white : black);
+    dc.DrawPoint(x, y);
+  };
+  for (int x = r.x; x < r.GetRight(); ++x) dot(x, r.y);
+  for (int y = r.y; y < r.GetBottom(); ++y) dot(r.GetRight(), y);
+  for (int x = r.GetRight(); x > r.x; --x) dot(x, r.GetBottom());
+  for (int y = r.GetBottom(); y > r.y; --y) dot(r.x, y);
+  dc.SetPen(wxNullPen);
+}
+
 // The owner-drawn controls below paint from the model's control until the model's window goes;
 // the toolkit may still paint them until they are deleted, and they then stay empty.
+// A drawn drop-down list (colours, tiles, line styles) shows its focus mark on its face while it
+// has the keyboard, and a click on it gives it the keyboard, as a list takes it on the desktop
+// (the toolkit leaves the caret in the field clicked before, where the arrow keys then went).
+// Page Down and Page Up do not move a closed list's choice: its rows are out of sight, and a key
+// that means "next page" must not change the value unseen; they page through the open list.
 class OwnerCombo : public wxOwnerDrawnComboBox, public wxi::ModelBound {
  public:
   OwnerCombo(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
-      : wxOwnerDrawnComboBox(parent, id, "", p, s, 0, nullptr, wxCB_READONLY), c_(c) {}
+      : wxOwnerDrawnComboBox(parent, id, "", p, s, 0, nullptr, wxCB_READONLY), c_(c) {
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      const int k = e.GetKeyCode();
+      const bool page = k == WXK_PAGEDOWN || k == WXK_PAGEUP || k == WXK_NUMPAD_PAGEDOWN || k == WXK_NUMPAD_PAGEUP;
+      if (page && !IsPopupShown()) return;
+      e.Skip();
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      if (!HasFocus()) SetFocus();
+      e.Skip();
+    });
+    auto redraw = [this](wxFocusEvent& e) {
+      Refresh();
+      e.Skip();
+    };
+    Bind(wxEVT_SET_FOCUS, redraw);
+    Bind(wxEVT_KILL_FOCUS, redraw);
+  }
   void Detach() override { c_ = nullptr; }
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
     if (item == wxNOT_FOUND || !c_) return;
     Surface s = c_->Paint(item, rect.width, rect.height, (flags & wxODCB_PAINTING_SELECTED) ? kItemSelected : 0);
-    if (s.empty()) {
-      dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 2, rect.y);
-      return;
-    }
-    dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
+    if (s.empty()) dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 2, rect.y);
+    else dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
+    if ((flags & wxODCB_PAINTING_CONTROL) && HasFocus() && !IsPopupShown()) DrawFocusMark(dc, rect);
   }
   wxCoord OnMeasureItem(size_t) const override { return c_ && c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
 
@@ -80,19 +119,25 @@ class OwnerCombo : public wxOwnerDrawnComboBox, public wxi::ModelBound {
   Control* c_;
 };
 
+// A drawn list box shows the focus mark on its current row while it has the keyboard.
 class OwnerList : public wxVListBox, public wxi::ModelBound {
  public:
   OwnerList(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
-      : wxVListBox(parent, id, p, s, wxBORDER_SUNKEN), c_(c) {}
+      : wxVListBox(parent, id, p, s, wxBORDER_SUNKEN), c_(c) {
+    auto redraw = [this](wxFocusEvent& e) {
+      Refresh();
+      e.Skip();
+    };
+    Bind(wxEVT_SET_FOCUS, redraw);
+    Bind(wxEVT_KILL_FOCUS, redraw);
+  }
   void Detach() override { c_ = nullptr; }
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
     if (!c_) return;
     Surface s = c_->Paint(static_cast<int>(n), rect.width, rect.height, IsSelected(n) ? kItemSelected : 0);
-    if (s.empty()) {
-      dc.DrawText(W(c_->ItemText(static_cast<int>(n))), rect.x + 2, rect.y);
-      return;
-    }
-    dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
+    if (s.empty()) dc.DrawText(W(c_->ItemText(static_cast<int>(n))), rect.x + 2, rect.y);
+    else dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
+    if (HasFocus() && IsCurrent(n)) DrawFocusMark(dc, rect);
   }
   wxCoord OnMeasureItem(size_t) const override { return c_ && c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
 

@@ -13,6 +13,7 @@
 #include "editor/properties/oper_panes.h"
 #include "editor/res/control_ids.h"
 #include "model/control_record.h"
+#include "model/part_content.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
@@ -146,7 +147,8 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
 
 // "Property of arrangement parts" typed at as a user types: the station field of the switch's pane
 // takes digits only ("M0999" showed "M09"), and a refused letter leaves its text and selection;
-// one Escape there cancels the dialog.
+// Escape there gives the keyboard back to the dialog and closes nothing, so OK then keeps what
+// was typed in the pane.
 TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
   if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
@@ -193,12 +195,131 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   for (int i = 0; i < 40 && sets == 0; ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(sets, 1);
   EXPECT_TRUE(dlg.IsOpen());
-  // One Escape in the pane closes the dialog, as anywhere else in it.
+  // Escape in the pane hands the keyboard to the dialog, where it was before the pane had it;
+  // the dialog and its pane stay, with what was typed.
+  const plat::CtrlId before = dlg.focus();
+  ASSERT_TRUE(ui.FocusNative(pane, ctl::Station));
+  plat::PumpWxEvents(3);
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
+  for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, before); ++i) plat::PumpWxEvents(1);
+  EXPECT_TRUE(ui.HasNativeFocus(dlg, before)) << "the keyboard stays in the pane";
+  EXPECT_FALSE(ui.HasNativeFocus(pane, ctl::Station));
+  ASSERT_TRUE(dlg.IsOpen()) << "Escape in the pane cancelled the dialog";
+  EXPECT_EQ(dlg.host().pane(), &pane);
+  EXPECT_EQ(pane.Item(ctl::Station).text(), "7");
+  // OK writes the part with the station typed in the pane.
+  ASSERT_TRUE(ui.SendClick(dlg, plat::kIdOk));
   for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
-  EXPECT_EQ(dlg.result(), plat::kIdCancel);
+  ASSERT_EQ(dlg.result(), plat::kIdOk);
   if (dlg.created()) dlg.DestroyWindow();
   plat::PumpWxEvents(5);
+  ASSERT_TRUE(dlg.StoreRecord());
+  LibraryPartData back;
+  ASSERT_TRUE(LoadPartContent(rec, back));
+  EXPECT_EQ(RecText(back.controls.slots[0].record, 114, 4), "7");
+  ClearControlTable(back.controls);
+  ClearDrawingTable(back.drawings);
+  ClearControlTable(part->controls);
+}
+
+// The page keys and Page Down and Page Up typed into the colour lists of the two dialogs without
+// pages (the background colour of "Property of arrangement parts", the lamp's pane of "Operation
+// parameter"): there is no page to turn, and no colour changes; OK writes the colours as they were.
+TEST(OperationParam, PageKeysLeaveTheColourListsOfDialogsWithoutPages) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  ScreenDisplayInfo info;
+  info.colorBits = 8;
+  info.cellPitch = 16;
+  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  // Types the keys into the colour list, which must keep its colour, with the dialog still open.
+  auto typeInto = [&ui](plat::Dialog& dlg, plat::Window& w, plat::CtrlId id, const std::string& title) {
+    ASSERT_EQ(plat::ActivateShownWindow(title, true), 0);
+    ASSERT_TRUE(ui.FocusNative(w, id));
+    plat::PumpWxEvents(3);
+    ASSERT_TRUE(ui.HasNativeFocus(w, id));
+    const int colour = w.Item(id).curSel();
+    for (const char* key : {"ctrl+Next", "ctrl+Prior", "Next", "Prior", "ctrl+Next", "Next"}) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(plat::Xdotool({"key", key}), 0);
+      plat::PumpWxEvents(10);
+      EXPECT_EQ(w.Item(id).curSel(), colour);
+      EXPECT_FALSE(ui.DropDownShown(w, id));
+      EXPECT_TRUE(dlg.IsOpen());
+    }
+  };
+
+  {
+    SCOPED_TRACE("lamp pane");
+    ControlTable controls;
+    TemplateTable templates;
+    RecordBytes lamp = fixtures::Lamp("RUN", Rect16{{32, 16}, {47, 31}});
+    fixtures::BindDevice(lamp, "01", "M0010");
+    SetRecU16(lamp, GetControlOperationOffset(kCtrlLamp), 1);
+    SetRecU16(lamp, 40, 12);
+    SetRecU16(lamp, 42, 3);
+    ASSERT_GT(AppendControl(controls, lamp), -1);
+    CDlgOperationParam dlg(&templates, &controls, info.palette.data(), ColorCountOf(info.colorBits));
+    ASSERT_TRUE(dlg.Create());
+    for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+    ASSERT_NE(dlg.host().pane(), nullptr);
+    plat::Dialog& pane = *dlg.host().pane();
+    for (plat::CtrlId id : {ctl::LampPane::ColorOn, ctl::LampPane::ColorOff}) typeInto(dlg, pane, id, "Operation parameter");
+    ASSERT_TRUE(ui.SendClick(dlg, plat::kIdOk));
+    for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
+    EXPECT_EQ(dlg.result(), plat::kIdOk);
+    if (dlg.created()) dlg.DestroyWindow();
+    plat::PumpWxEvents(5);
+    const RecordBytes& back = controls.slots[0].record;
+    EXPECT_EQ(RecU16(back, 40), 12);
+    EXPECT_EQ(RecU16(back, 42), 3);
+    ClearControlTable(controls);
+  }
+  {
+    SCOPED_TRACE("arrangement parts");
+    auto part = fixtures::LibraryPart(64, 48, 8, 16, "Pump");
+    PartInfo pi;
+    part->header.GetPartInfo(pi);
+    pi.backColor = 12;
+    part->header.SetPartInfo(pi);
+    RecordBytes lamp = fixtures::Lamp("RUN", Rect16{{32, 16}, {47, 31}});
+    fixtures::BindDevice(lamp, "01", "M0010");
+    SetRecU16(lamp, 40, 12);
+    SetRecU16(lamp, 42, 3);
+    AppendControl(part->controls, lamp);
+    RecordBytes rec = fixtures::Part("PUMP1", Rect16{{0, 0}, {63, 47}}, *part);
+    PartTable parts;
+    CDlgArrangeProperty dlg(0, 1, "Property of arrangement parts (  0,  0)-( 63, 47)", &parts, &rec, &info);
+    ASSERT_TRUE(ShowWithItsPane(dlg));
+    plat::PumpWxEvents(5);
+    typeInto(dlg, dlg, ctl::PropertyArrangementParts::Color, "Property of arrangement parts");
+    if (dlg.host().paneType() == kCtrlLamp) {
+      plat::Dialog& pane = *dlg.host().pane();
+      for (plat::CtrlId id : {ctl::LampPane::ColorOn, ctl::LampPane::ColorOff})
+        typeInto(dlg, pane, id, "Property of arrangement parts");
+    } else {
+      ADD_FAILURE() << "the lamp's pane did not come up";
+    }
+    ASSERT_TRUE(ui.SendClick(dlg, plat::kIdOk));
+    for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
+    ASSERT_EQ(dlg.result(), plat::kIdOk);
+    if (dlg.created()) dlg.DestroyWindow();
+    plat::PumpWxEvents(5);
+    ASSERT_TRUE(dlg.StoreRecord());
+    LibraryPartData back;
+    ASSERT_TRUE(LoadPartContent(rec, back));
+    PartInfo after;
+    back.header.GetPartInfo(after);
+    EXPECT_EQ(after.backColor, 12);
+    EXPECT_EQ(RecU16(back.controls.slots[0].record, 40), 12);
+    EXPECT_EQ(RecU16(back.controls.slots[0].record, 42), 3);
+    ClearControlTable(back.controls);
+    ClearDrawingTable(back.drawings);
+    ClearControlTable(part->controls);
+  }
 }
 
 }  // namespace

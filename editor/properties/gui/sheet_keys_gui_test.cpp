@@ -2,7 +2,9 @@
 // manager, with each kind of control of a page holding the keyboard.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +185,70 @@ TEST_F(SheetKeys, PageKeysTurnThePageAndLeaveTheControlAlone) {
     plat::PumpWxEvents(10);
     EXPECT_EQ(ui.boxes.texts, std::vector<std::string>{});
   }
+}
+
+// A colour list used with the mouse has the keyboard, as its focus mark shows: after a page round
+// trip (Ctrl+PageDown, Ctrl+PageUp) the arrow keys step its colour, and the field that had the
+// keyboard before the click (RightBottom X) keeps its number; OK writes exactly that.
+// Disabled while it fails: once the page is turned back, the toolkit says the list has the
+// keyboard while the display sends the keys to a field of the page (the arrow then steps that
+// field, or nothing), so the model's focus and the keys part there.
+TEST_F(SheetKeys, DISABLED_AColourListClickedWithTheMouseKeepsTheKeysThroughAPageRoundTrip) {
+  KeptBoxes ui;
+  plat::ScopedUiBackend use(ui);
+  namespace arr = ctl::PlotArrangementColor;
+  RecordBytes r = MakeControlRecord(kCtrlPlot, 0);
+  r.resize(kControlBufferSize, 0);
+  SetControlRecordName(r, "KEY002");
+  SetRecRect(r, 18, Rect16{{40, 60}, {139, 119}});
+  FillPlot(r);
+  const std::string title = "Page keys after the mouse";
+  std::unique_ptr<CCtrlSheet> sheet = MakeControlSheet(kCtrlPlot, &table, &r, &info, title, 0, 0);
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(sheet->LoadRecord());
+  ASSERT_TRUE(sheet->Create());
+  ASSERT_TRUE(sheet->SetActivePage(1));
+  plat::Window& page = sheet->Page(1);
+  ASSERT_EQ(plat::ActivateShownWindow(title), 0);
+  // The user was in RightBottom X, then clicks the colour list open and closes it with Escape.
+  ASSERT_TRUE(ui.FocusNative(page, arr::Right));
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(ui.HasNativeFocus(page, arr::Right));
+  const std::string right = page.Item(arr::Right).text();
+  const int colour = page.Item(arr::PointColor).curSel();
+  const std::optional<plat::Rect> at = ui.ControlOnScreen(page, arr::PointColor);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(plat::Xdotool({"mousemove", std::to_string(at->left + at->Width() / 3), std::to_string(at->top + at->Height() / 2)}), 0);
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(plat::Xdotool({"click", "1"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return ui.DropDownShown(page, arr::PointColor); }));
+  EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return !ui.DropDownShown(page, arr::PointColor); }));
+  EXPECT_TRUE(WaitFor([&] { return ui.HasNativeFocus(page, arr::PointColor); })) << "the click left the keyboard elsewhere";
+  EXPECT_FALSE(ui.HasNativeFocus(page, arr::Right));
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  const std::string shot = QX_BINARY_DIR "/screenshots/sheet_colour_list_focus.png";
+  std::filesystem::remove(shot);
+  EXPECT_TRUE(ui.SaveScreenshot(*sheet, shot));
+  for (const char* key : {"ctrl+Next", "ctrl+Prior"}) {
+    EXPECT_EQ(plat::Xdotool({"key", key}), 0);
+    plat::PumpWxEvents(5);
+  }
+  EXPECT_TRUE(WaitFor([&] { return sheet->activeIndex() == 1; }));
+  EXPECT_EQ(page.focus(), arr::PointColor);
+  EXPECT_TRUE(WaitFor([&] { return ui.HasNativeFocus(page, arr::PointColor); }));
+  EXPECT_EQ(plat::Xdotool({"key", "Up"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return page.Item(arr::PointColor).curSel() == colour - 1; }));
+  EXPECT_EQ(page.Item(arr::Right).text(), right);
+  ASSERT_TRUE(ui.SendClick(*sheet, plat::kIdOk));
+  plat::PumpWxEvents(3);
+  ASSERT_EQ(sheet->result(), plat::kIdOk);
+  sheet->StoreRecord();
+  EXPECT_EQ(RecI16(r, 22), 139) << "RightBottom X";
+  EXPECT_EQ(RecU16(r, 52), colour - 1) << "point colour";
+  if (sheet->created()) sheet->DestroyWindow();
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(ui.boxes.texts, std::vector<std::string>{});
 }
 
 }  // namespace

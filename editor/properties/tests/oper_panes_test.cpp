@@ -291,22 +291,38 @@ TEST_F(PaneTest, ColourIndexBeyondTheCountIsWrittenFolded) {
   EXPECT_EQ(RecU16(slot.record, 42), 2);
 }
 
-// Enter in a pane does nothing; Esc cancels the owner dialog at once, as Esc anywhere in it does.
-TEST_F(PaneTest, EnterClosesNothingAndEscCancelsTheOwner) {
+// Enter in a pane does nothing; Esc hands the keyboard back to the owner dialog, on the control of
+// its own that last had it (its list when that one can no longer take it), and closes nothing.
+TEST_F(PaneTest, EnterAndEscCloseNothingAndEscGivesTheOwnerTheKeyboard) {
   plat::Dialog owner(qxres::Dialog(ctl::dlg::OperationParameterDialog));
   plat::OpenDialog open(owner);
   slot.record = PaneRecord(kCtrlSwitch);
   pane = MakeParamPane(slot, palette.data(), 256, &owner);
   ASSERT_TRUE(pane->Create());
-  pane->SetFocusTo(kDevice);
-  pane->UserKeyDown(0x0D);
-  EXPECT_TRUE(pane->IsOpen());
-  EXPECT_TRUE(owner.IsOpen());
-  EXPECT_FALSE(pane->Item(ctl::PaneDefault).visible());
-  pane->UserKeyDown(0x1B);
-  EXPECT_FALSE(owner.IsOpen());
-  EXPECT_EQ(owner.result(), plat::kIdCancel);
+  struct Case {
+    plat::CtrlId ownerHad;
+    bool disabled;
+    plat::CtrlId expected;
+  };
+  for (const Case& c : {Case{plat::kIdOk, false, plat::kIdOk}, Case{plat::kIdOk, true, ctl::OperationList},
+                        Case{ctl::OperationList, false, ctl::OperationList}}) {
+    owner.Item(plat::kIdOk).Enable(true);
+    owner.SetFocusTo(c.ownerHad);
+    owner.Item(plat::kIdOk).Enable(!c.disabled);
+    pane->SetFocusTo(kDevice);
+    pane->UserSetText(kDevice, "M7");
+    pane->UserKeyDown(0x0D);
+    EXPECT_TRUE(pane->IsOpen());
+    EXPECT_TRUE(owner.IsOpen());
+    EXPECT_FALSE(pane->Item(ctl::PaneDefault).visible());
+    EXPECT_TRUE(pane->UserKeyDown(0x1B));
+    EXPECT_TRUE(pane->IsOpen());
+    EXPECT_TRUE(owner.IsOpen());
+    EXPECT_EQ(owner.focus(), c.expected);
+    EXPECT_EQ(pane->Item(kDevice).text(), "M7");
+  }
   Close();
+  EXPECT_EQ(RecText(slot.record, 118, 16), "M7");
 }
 
 TEST_F(PaneTest, NoPaneForTheClockIndicator) {

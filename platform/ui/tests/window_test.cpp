@@ -357,6 +357,27 @@ TEST_F(Ui, PageKeysTurnTheSheetsPagesAndNotTheControls) {
   EXPECT_TRUE(sheet.IsOpen());
 }
 
+// A dialog without pages has no page to turn: Ctrl+PageDown and Ctrl+PageUp are taken and do
+// nothing where the keyboard is in a list (no control's key handler sees them), and are the
+// control's own elsewhere, as PageDown without Ctrl is.
+TEST_F(Ui, PageKeysInADialogWithoutPagesLeaveItsListsAlone) {
+  SwitchDialog d;
+  OpenDialog open(d);
+  int seen = 0;
+  for (CtrlId id : {CtrlId{1170}, CtrlId{1045}})
+    d.OnControlKey(id, [&seen](int, bool, bool) { return ++seen, true; });
+  d.SetFocusTo(1170);
+  for (int key : {0x22, 0x21}) EXPECT_TRUE(d.UserKeyDown(key, false, true));
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(d.focus(), 1170u);
+  EXPECT_TRUE(d.IsOpen());
+  EXPECT_TRUE(d.UserKeyDown(0x22, false, false));  // the list's own handler has it
+  EXPECT_EQ(seen, 1);
+  d.SetFocusTo(1045);
+  EXPECT_TRUE(d.UserKeyDown(0x22, false, true));  // a field's own handler has it
+  EXPECT_EQ(seen, 2);
+}
+
 TEST_F(Ui, ReturnAndSpaceOnAFocusedButtonPressThatButton) {
   Page page(103, 1202);
   PropertySheet sheet("Switch");
