@@ -260,8 +260,8 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
   std::string bare = folder;
   while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
   std::error_code ec;
-  const bool gone = !dirValue.empty() && !bare.empty() &&
-                    !fs::exists(fs::symlink_status(fs::path(bare).lexically_normal(), ec));
+  const bool gone = !dirValue.empty() && !HasDotDot(dirValue) && !bare.empty() &&
+                    !fs::exists(fs::symlink_status(bare, ec));
   if (reason.empty()) {
     // A linked output folder leads elsewhere: it is left with its files.
     for (const std::string& sub : {obj3, obj}) {
