@@ -56,6 +56,16 @@ void ApplyEditLook(wxTextCtrl& t, const std::optional<Font>& font, const std::ve
   }
 }
 
+// The model's limit counts the bytes of the code page (a Japanese letter takes two), where the
+// toolkit's counts letters: typing that takes a text beyond it is refused whole, as the toolkit
+// refuses a letter beyond its own count, and nothing already there is cut to make room.
+bool BeyondByteLimit(const Control& m, const std::string& now) {
+  const size_t limit = m.limit();
+  if (limit == 0 || (m.style() & style::kEditMultiLine)) return false;
+  const size_t bytes = CodePageLength(now);
+  return bytes > limit && bytes > CodePageLength(m.text());
+}
+
 }  // namespace
 
 // The focus mark of a drawn control: a dotted frame one dot inside the rectangle, in black and
@@ -436,7 +446,7 @@ void NativePeer::Create(Control& c) {
         auto others = [](const std::string& text) {
           return std::count_if(text.begin(), text.end(), [](char ch) { return ch < '0' || ch > '9'; });
         };
-        if ((m->style() & style::kEditNumber) && others(now) > others(m->text())) {
+        if (((m->style() & style::kEditNumber) && others(now) > others(m->text())) || BeyondByteLimit(*m, now)) {
           t->ChangeValue(W(m->text()));
           t->SetSelection(before->first, before->second);
           wxBell();
@@ -512,6 +522,15 @@ void NativePeer::Create(Control& c) {
           std::string now = U(cb->GetValue());
           Control* m = model_.Find(cid);
           if (!m || m->text() == now) return;
+          if (BeyondByteLimit(*m, now)) {
+            // The caret goes back to where the refused letters were typed.
+            const long typed = static_cast<long>(cb->GetValue().length()) - static_cast<long>(W(m->text()).length());
+            const long at = std::max(0L, cb->GetInsertionPoint() - std::max(0L, typed));
+            cb->ChangeValue(W(m->text()));
+            cb->SetInsertionPoint(at);
+            wxBell();
+            return;
+          }
           User(cid, [&] { model_.UserSetText(cid, now); });
         });
         w = cb;

@@ -179,6 +179,16 @@ class ListView : public wxPanel, public ModelControl {
     CtrlId id = c_.id();
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this, id](wxListEvent& e) { Selected(id, static_cast<int>(e.GetIndex()), true); });
     list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this, id](wxListEvent& e) { Selected(id, static_cast<int>(e.GetIndex()), false); });
+    // Shift with a click or a key moves the focus and then marks the range from the anchor, and a
+    // virtual list reports the rows of the range by no event of their own: once the toolkit has
+    // marked them, the model takes them.
+    list_->Bind(wxEVT_LIST_ITEM_FOCUSED, [this, id](wxListEvent& e) {
+      e.Skip();
+      if (syncing_ || list_->HasFlag(wxLC_SINGLE_SEL)) return;
+      list_->CallAfter([this, id] {
+        if (!syncing_) PassMarks(id);
+      });
+    });
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this, id](wxListEvent& e) {
       int row = static_cast<int>(e.GetIndex());
       site_.UserInput(id, [&] { site_.model().UserDoubleClick(id, row); });
@@ -235,19 +245,29 @@ class ListView : public wxPanel, public ModelControl {
   void Selected(CtrlId id, int row, bool on) {
     if (syncing_) return;
     const ListRow* r = row >= 0 && row < c_.rowCount() ? &c_.rows()[static_cast<size_t>(row)] : nullptr;
-    if (!r || (r->selected == on && list_->GetSelectedItemCount() == c_.SelectedCount())) return;
+    if (r && r->selected == on && list_->GetSelectedItemCount() == c_.SelectedCount()) return;
     // A click that leaves one row selected is a plain selection. Ctrl and Shift add or take away
-    // rows; a virtual list reports a range as one event, so every row whose mark differs from
-    // the model's is passed on.
-    if (on && list_->GetSelectedItemCount() == 1) {
+    // rows; a virtual list reports a range as one event, or as one event naming no row.
+    if (r && on && list_->GetSelectedItemCount() == 1) {
       site_.UserInput(id, [&] { site_.model().UserSelect(id, row); });
       return;
     }
+    PassMarks(id);
+  }
+
+  // Every row whose native mark differs from the model's is passed on, the row that has the
+  // keyboard last, so that the model's focus stays where the toolkit's is.
+  void PassMarks(CtrlId id) {
     std::vector<int> differ;
+    const long focused = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     for (int i = 0; i < c_.rowCount(); ++i) {
       bool marked = list_->GetItemState(i, wxLIST_STATE_SELECTED) != 0;
-      if (marked != c_.rows()[static_cast<size_t>(i)].selected) differ.push_back(i);
+      if (marked != c_.rows()[static_cast<size_t>(i)].selected && i != focused) differ.push_back(i);
     }
+    if (focused >= 0 && focused < c_.rowCount() &&
+        (list_->GetItemState(focused, wxLIST_STATE_SELECTED) != 0) != c_.rows()[static_cast<size_t>(focused)].selected)
+      differ.push_back(static_cast<int>(focused));
+    if (differ.empty()) return;
     site_.UserInput(id, [&] {
       for (int i : differ) site_.model().UserToggleSelect(id, i);
     });

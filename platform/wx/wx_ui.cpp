@@ -13,8 +13,12 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/ui/modeless_activation.h"
 #include "platform/wx/screen_capture.h"
@@ -247,10 +251,25 @@ class QxWxApp : public wxApp {
 
 bool g_started = false;
 
+// GTK keeps its settings (those of the file chooser among them) in the desktop's settings store,
+// which it reaches over the session bus. Without one it tries to launch a bus for every setting and
+// writes a warning for each: then the settings are kept in memory for this run. A backend the user
+// chose stays, and so does everything where a session bus is there (named, or at its usual place).
+void KeepToolkitSettingsInMemoryWithoutASessionBus() {
+  if (const char* chosen = std::getenv("GSETTINGS_BACKEND"); chosen && *chosen) return;
+  if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    struct stat st {};
+    if (stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+  }
+  setenv("GSETTINGS_BACKEND", "memory", 0);
+}
+
 }  // namespace
 
 bool StartWx(int& argc, char** argv) {
   if (g_started) return true;
+  KeepToolkitSettingsInMemoryWithoutASessionBus();
   wxApp::SetInstance(new QxWxApp);
   if (!wxEntryStart(argc, argv)) return false;
   if (!wxTheApp->CallOnInit()) {

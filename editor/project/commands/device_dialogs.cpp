@@ -53,6 +53,8 @@ constexpr uint32_t kLoseQuestion = msg::EditingLostCompletelyOk;
 constexpr uint32_t kEditedNotice = msg::DeviceWasEditedAndScreen;
 constexpr uint32_t kFindMissing = msg::DeviceNameBeforeReplacingNot;
 constexpr uint32_t kValueInvalid = msg::Value0OrValueThat;
+// The integer exchange's own word for a value that is not a whole number ("1x").
+constexpr uint32_t kNotAnInteger = msg::EnterInteger;
 constexpr uint32_t kScreenMissing = msg::ScreenNameNotInputted;
 constexpr uint32_t kPartsMissing = msg::PartsNameNotInputted;
 constexpr uint32_t kDeviceMissing = msg::DeviceNameNotInputted;
@@ -210,7 +212,7 @@ bool CDlgAddDevice::OnInitDialog() {
 }
 
 bool CDlgAddDevice::DoDataExchange(plat::Exchange& dx) {
-  dx.Radio(add::Octal, radix).Int(add::Value, value, kValueInvalid);
+  dx.Radio(add::Octal, radix).Int(add::Value, value, kNotAnInteger);
   return dx.ok();
 }
 

@@ -255,6 +255,13 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
   if (!folder.empty() && folder.back() != '/') folder += '/';
   obj = plat::ResolvePath(obj);
   obj3 = plat::ResolvePath(obj3);
+  // A folder that is not there (not even as a link) holds nothing to delete and nothing to guard:
+  // the project file goes without a word about it.
+  std::string bare = folder;
+  while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+  std::error_code ec;
+  const bool gone = !dirValue.empty() && !HasDotDot(dirValue) && !bare.empty() &&
+                    !fs::exists(fs::symlink_status(bare, ec));
   if (reason.empty()) {
     // A linked output folder leads elsewhere: it is left with its files.
     for (const std::string& sub : {obj3, obj}) {
@@ -262,7 +269,7 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
       else DeleteFilesOf(sub, result.failures);
     }
     DeleteFilesOf(folder, result.failures);
-  } else {
+  } else if (!gone) {
     result.refusedFolder = dirValue + " (" + reason + ")";
   }
   if (!plat::RemoveFile(projectFile)) result.failures.push_back(projectFile);
@@ -523,6 +530,9 @@ void CProjectCommands::OnCopyProject() {
   auto fail = [] { ShowWarning(msg::E242, msg::WhyProjectCopy); };
   // Copying into the source's own folder would rename the source's files below.
   if (sourceDir.empty() || newDir.empty() || Canonical(sourceDir) == Canonical(newDir)) return fail();
+  // A source whose folder is gone has no files to copy: a copy would be a project file naming
+  // files that are not there.
+  if (!FolderExists(sourceDir)) return fail();
   if (!CreateProjectFolders(newDir)) return;
 
   std::vector<std::string> files;
@@ -549,7 +559,8 @@ void CProjectCommands::OnCopyProject() {
       std::string old = ReadKey(newFile, k.key);
       std::string from = newDir + old + (std::string_view(k.key) == "FilePAD" ? k.ext : "");
       std::string to = newDir + dlg.newName + k.ext;
-      if (FileExists(from) && !plat::SameFile(from, to) && !RenameFile(from, to)) ok = false;
+      // A file that is not there cannot take the new name: the copy names a missing file.
+      if (!FileExists(from) || (!plat::SameFile(from, to) && !RenameFile(from, to))) ok = false;
       std::string value = std::string_view(k.key) == "FilePAD" ? dlg.newName : dlg.newName + k.ext;
       if (!WriteIniString("Page 1", k.key, value.c_str(), newFile)) ok = false;
     }

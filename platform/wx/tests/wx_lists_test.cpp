@@ -250,6 +250,66 @@ TEST_F(GuiLists, F2EditsTheNameOfTheRowThatHasTheKeyboard) {
   EXPECT_TRUE(d.IsOpen()) << "Return ended the dialog, not the edit";
 }
 
+// A range of rows chosen with Shift (a click, End, the arrow keys) is the model's selection,
+// every row of it, as rows chosen one by one with Ctrl are. Real keys and clicks.
+TEST_F(GuiLists, RowsChosenWithShiftAreAllSelectedInTheModel) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  Lists& d = *dialog_;
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "Device", 80);
+  for (int i = 0; i < 6; ++i) list.InsertRow(i, "M0" + std::to_string(i));
+  PumpWxEvents(5);
+  ASSERT_EQ(ActivateShownWindow("Lists"), 0);
+  wxListCtrl* native = NativeList(*ui_, d, 1097);
+  ASSERT_NE(native, nullptr);
+  auto selected = [&] {
+    std::vector<int> rows;
+    for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) rows.push_back(r);
+    return rows;
+  };
+  auto marked = [&] {
+    std::string rows = "the list marks";
+    for (int r = 0; r < native->GetItemCount(); ++r)
+      if (native->GetItemState(r, wxLIST_STATE_SELECTED)) rows += " " + std::to_string(r);
+    return rows;
+  };
+  // A click on a row, with the modifier keys held when one is given.
+  auto click = [&](int row, const char* modifier = nullptr) {
+    wxRect rect;
+    ASSERT_TRUE(native->GetItemRect(row, rect));
+    const wxPoint at = native->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2));
+    std::vector<std::string> args{"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)};
+    if (modifier) args.insert(args.end(), {"keydown", modifier});
+    args.insert(args.end(), {"click", "1"});
+    if (modifier) args.insert(args.end(), {"keyup", modifier});
+    EXPECT_EQ(Xdotool(args), 0);
+    PumpWxEvents(5);
+  };
+  auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"key", "--delay", "40"});
+    EXPECT_EQ(Xdotool(args), 0);
+    PumpWxEvents(5);
+  };
+  click(1);
+  EXPECT_EQ(selected(), (std::vector<int>{1})) << marked();
+  keys({"shift+End"});
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4, 5})) << marked();
+  // The range keeps its anchor: it shrinks towards it again.
+  keys({"shift+Up"});
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4})) << marked();
+  click(0);
+  keys({"shift+Down", "shift+Down"});
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2})) << marked();
+  click(4, "ctrl");
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 4})) << marked();
+  click(3);
+  click(5, "shift");
+  EXPECT_EQ(selected(), (std::vector<int>{3, 4, 5})) << marked();
+  for (int r = 0; r < 6; ++r) {
+    EXPECT_EQ(native->GetItemState(r, wxLIST_STATE_SELECTED) != 0, list.rows()[static_cast<size_t>(r)].selected) << r;
+  }
+}
+
 // A list with a limit takes no more characters into its in-place edit: the fourth letter typed
 // is refused while typing, as a limited edit refuses it.
 TEST_F(GuiLists, ALimitedListRefusesLettersBeyondItsLimitInTheEdit) {

@@ -9,6 +9,9 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
@@ -545,6 +548,54 @@ TEST_F(Gui, FolderChooserOpensInAFolder) {
   }
 }
 
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What the toolkit's file chooser does as it closes: it writes its settings (here one of them
+// turned over and back). Run by the test below in a process of its own.
+TEST_F(Gui, DISABLED_ChooserSettingsWrittenAsTheChooserCloses) {
+  void* (*settingsNew)(const char*) = nullptr;
+  int (*getBool)(void*, const char*) = nullptr;
+  int (*setBool)(void*, const char*, int) = nullptr;
+  void (*sync)() = nullptr;
+  void (*unref)(void*) = nullptr;
+  auto find = [](auto& f, const char* name) { f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name)); };
+  find(settingsNew, "g_settings_new");
+  find(getBool, "g_settings_get_boolean");
+  find(setBool, "g_settings_set_boolean");
+  find(sync, "g_settings_sync");
+  find(unref, "g_object_unref");
+  if (!settingsNew || !getBool || !setBool || !sync || !unref) GTEST_SKIP() << "not the GTK toolkit";
+  void* settings = settingsNew("org.gtk.Settings.FileChooser");
+  ASSERT_NE(settings, nullptr);
+  const int hidden = getBool(settings, "show-hidden");
+  setBool(settings, "show-hidden", !hidden);
+  setBool(settings, "show-hidden", hidden);
+  sync();
+  unref(settings);
+}
+
+// The file chooser, where no session bus is, writes nothing to standard error: the toolkit keeps
+// its settings in memory instead of a settings store that needs the bus.
+TEST_F(Gui, TheChooserWritesNothingToStandardErrorWithoutASessionBus) {
+  const std::filesystem::path dir = std::filesystem::path(QX_BINARY_DIR) / "test-tmp" / "no-session-bus";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "runtime");
+  const std::string err = (dir / "stderr.txt").string();
+  const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS -u GSETTINGS_BACKEND XDG_RUNTIME_DIR='" +
+                              (dir / "runtime").string() + "' /proc/" + std::to_string(getpid()) +
+                              "/exe --gtest_also_run_disabled_tests --gtest_filter=Gui.DISABLED_ChooserSettingsWritten* "
+                              ">/dev/null 2>'" + err + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(err);
+  const std::string written = ReadAll(err);
+  EXPECT_EQ(written.find("dconf"), std::string::npos) << written;
+  EXPECT_EQ(written.find("dbus-launch"), std::string::npos) << written;
+}
+
 // A button disabled while it has the focus (OK while a dialog's run goes on) hands the focus on to
 // a live control: left on the disabled button, the focus took the keys away from the dialog, and
 // Escape typed by the user no longer closed it once the run had finished.
@@ -708,6 +759,50 @@ TEST_F(Gui, TypingIntoALimitedComboFieldStopsAtTheLimit) {
   PumpWxEvents();
   EXPECT_EQ(find.text(), "ABCDEFXY");
   EXPECT_EQ(native->GetValue().utf8_string(), "ABCDEFXY");
+  d.DestroyWindow();
+}
+
+// A field full to its limit in bytes (eleven Japanese letters take 22 bytes of the code page)
+// refuses a letter typed at its start, in an edit and in a combo box's field, as it refuses one
+// typed at its end: the letters already there all stay. Real keys, as a user types them.
+TEST_F(Gui, AFullFieldOfJapaneseLettersRefusesALetterTypedAtItsStart) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  const std::string full = "表示能力表示能力表示能";
+  Control& name = d.Item(1045);
+  Control& find = d.Item(1054);
+  find.AddString("older");
+  for (Control* c : {&name, &find}) {
+    c->SetLimit(22);
+    c->SetText(full);
+  }
+  PumpWxEvents();
+  ASSERT_EQ(ActivateShownWindow("Paste test"), 0);
+  for (CtrlId id : {CtrlId{1045}, CtrlId{1054}}) {
+    auto* native = wxWindow::FindWindowById(static_cast<int>(id));
+    ASSERT_NE(native, nullptr);
+    native->SetFocus();
+    PumpWxEvents();
+    EXPECT_EQ(Xdotool({"key", "--delay", "30", "Home"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "30", "A"}), 0);
+    EXPECT_EQ(Xdotool({"key", "--delay", "30", "End"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "30", "B"}), 0);
+    PumpWxEvents();
+    EXPECT_EQ(d.Item(id).text(), full) << id;
+    auto* entry = dynamic_cast<wxTextEntry*>(native);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetValue().utf8_string(), full) << id;
+    // One letter less leaves room for a letter of one byte, at the start too.
+    d.Item(id).SetText("表示能力表示能力表示A");
+    PumpWxEvents();
+    EXPECT_EQ(Xdotool({"key", "--delay", "30", "Home"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "30", "Z"}), 0);
+    PumpWxEvents();
+    EXPECT_EQ(d.Item(id).text(), "Z表示能力表示能力表示A") << id;
+  }
   d.DestroyWindow();
 }
 

@@ -227,18 +227,22 @@ TEST_F(DeviceEditor, SubDialogChecks) {
     }
   }
   EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
-  // A value that starts with digits and goes on with letters is refused with the same message.
-  ui.boxes.Clear();
-  ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) {
-    a.Item(da::Value).SetText("12abc");
-    a.UserClick(1);
-    EXPECT_TRUE(a.IsOpen());
-    EXPECT_EQ(a.focus(), da::Value);
-    a.UserClick(2);
-  });
-  CDlgAddDevice mixed;
-  EXPECT_EQ(mixed.DoModal(), plat::kIdCancel);
-  EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
+  // A value that starts with digits and goes on with letters passes the value check (its leading
+  // digits are not 0) and is refused by the integer exchange with its own message.
+  for (const char* mixedValue : {"12abc", "1x"}) {
+    ui.boxes.Clear();
+    ui.OnModal(ctl::dlg::DeviceAddition, [mixedValue](plat::Dialog& a) {
+      a.Item(da::Value).SetText(mixedValue);
+      a.UserClick(1);
+      EXPECT_TRUE(a.IsOpen());
+      EXPECT_EQ(a.focus(), da::Value);
+      a.UserClick(2);
+    });
+    CDlgAddDevice mixed;
+    EXPECT_EQ(mixed.DoModal(), plat::kIdCancel);
+    EXPECT_TRUE(Shown("Please enter an integer.")) << mixedValue << testing::PrintToString(Boxes());
+    EXPECT_FALSE(Shown("Value is 0 or the value that cannot be recognized.")) << mixedValue;
+  }
 
   ui.OnModal(ctl::dlg::ReplaceDevice, [](plat::Dialog& r) {
     r.UserClick(1);

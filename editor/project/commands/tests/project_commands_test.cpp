@@ -242,6 +242,37 @@ TEST_F(ProjectCommands, CopyIntoTheSourcesOwnFolderIsRefused) {
   EXPECT_FALSE(fs::exists(app.systemFolder() + "NEW.PRO"));
 }
 
+// A copy that cannot give the copied project its files says so: a source whose folder is gone
+// makes no project at all, and a first-generation file that is not there to take the new name is
+// reported.
+TEST_F(ProjectCommands, CopyOfAProjectWithoutItsFilesIsReported) {
+  HandProject("SOFT", "210", "SOFT\\", {"SOFT.PAD", "SOFT.STR", "SOFT.REG"});
+  fs::remove_all(app.prog + "SOFT");
+  Copy("SOFT", "DISP");
+  EXPECT_TRUE(Shown("E242: Project copying failed.")) << testing::PrintToString(Boxes());
+  EXPECT_FALSE(fs::exists(app.systemFolder() + "DISP.PRO"));
+  EXPECT_FALSE(fs::exists(app.prog + "DISP"));
+
+  ui.boxes.Clear();
+  HandProject("OLD", "210", "OLD\\", {"OLD.PAD", "OLD.STR"});  // no registration file
+  Copy("OLD", "NEW");
+  EXPECT_TRUE(Shown("E242: Project copying failed.")) << testing::PrintToString(Boxes());
+  EXPECT_TRUE(fs::exists(app.prog + "NEW/NEW.STR"));
+}
+
+// Deleting a project whose folder is gone deletes its project file and says nothing more: there
+// is no folder to guard.
+TEST_F(ProjectCommands, DeleteOfAProjectWhoseFolderIsGoneSaysNothing) {
+  for (bool folders : {true, false}) {
+    ui.boxes.Clear();
+    HandProject("DISP", "210", "DISP\\", {"DISP.PAD"});
+    fs::remove_all(app.prog + "DISP");
+    Delete("DISP", folders);
+    EXPECT_EQ(ui.boxes.shown().size(), 1u) << testing::PrintToString(Boxes());  // only the question
+    EXPECT_FALSE(fs::exists(app.systemFolder() + "DISP.PRO"));
+  }
+}
+
 TEST_F(ProjectCommands, DeleteTouchesOnlyTheProjectsOwnFolders) {
   WriteFile(app.prog + "KEEP.TXT", "program folder");
   WriteFile(app.prog + "LIB/KEEP.PLB", "library");
