@@ -570,6 +570,19 @@ void TurnPage(PropertySheet& sheet, int step) {
 
 }  // namespace
 
+namespace {
+
+// Return presses the default button from wherever the keyboard is, without moving the keyboard
+// there as a click would: a button that leaves the window open (OK with nothing chosen yet) leaves
+// the keys with the list or field the user is in.
+void PressDefaultButton(Window& w, CtrlId id) {
+  const Control* c = w.Find(id);
+  if (!c || !c->enabled() || !c->visible()) return;
+  w.SendNotify(id, Notify::Clicked);
+}
+
+}  // namespace
+
 bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
   constexpr int kTab = 0x09, kPageUp = 0x21, kPageDown = 0x22;
   if (ctrl && (virtualKey == kPageDown || virtualKey == kPageUp || virtualKey == kTab)) {
@@ -619,14 +632,14 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
     Control* f = Find(focus_);
     if (f && f->IsEditKind() && (f->style() & style::kEditMultiLine)) return false;
     if (CtrlId def = defaultButton()) {
-      UserClick(def);
+      PressDefaultButton(*this, def);
       return true;
     }
     // A sheet's page has no OK of its own: Return in it, whatever control has the keyboard (a
     // drop-down list too, which would otherwise open), presses the sheet's default button.
     if (dynamic_cast<PropertyPage*>(this) && parent()) {
       if (CtrlId def = parent()->defaultButton()) {
-        parent()->UserClick(def);
+        PressDefaultButton(*parent(), def);
         return true;
       }
     }

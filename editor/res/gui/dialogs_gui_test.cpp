@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/pickers.h"
@@ -15,6 +17,7 @@
 #include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/xdo.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -41,27 +44,87 @@ class Dialogs : public ::testing::Test {
   }
 };
 
-TEST_F(Dialogs, SelectIcon) {
-  auto icon = [](int size, int i) {
-    plat::Surface s(size, size, plat::Rgb(255, 255, 255));
-    for (int y = 2; y < size - 2; ++y)
-      for (int x = 2; x < size - 2; ++x) s.Set(x, y, plat::Rgb(40 * (i % 6), 120, 255 - 20 * i));
-    return s;
-  };
-  plat::ImageList small{{16, 16}, {}}, big{{32, 32}, {}};
-  for (int i = 0; i < 12; ++i) {
-    small.images.push_back(icon(16, i));
-    big.images.push_back(icon(32, i));
+// The application's icon lists for "Select icon": twelve coloured squares in each size, handed
+// to the pickers for the life of the object.
+class AppIcons {
+ public:
+  AppIcons() {
+    auto icon = [](int size, int i) {
+      plat::Surface s(size, size, plat::Rgb(255, 255, 255));
+      for (int y = 2; y < size - 2; ++y)
+        for (int x = 2; x < size - 2; ++x) s.Set(x, y, plat::Rgb(40 * (i % 6), 120, 255 - 20 * i));
+      return s;
+    };
+    for (int i = 0; i < 12; ++i) {
+      small_.images.push_back(icon(16, i));
+      big_.images.push_back(icon(32, i));
+    }
+    SetAppIconLists(&small_, &big_);
   }
-  SetAppIconLists(&small, &big);
+  ~AppIcons() { SetAppIconLists(nullptr, nullptr); }
+  AppIcons(const AppIcons&) = delete;
+  AppIcons& operator=(const AppIcons&) = delete;
+
+ private:
+  plat::ImageList small_{{16, 16}, {}}, big_{{32, 32}, {}};
+};
+
+TEST_F(Dialogs, SelectIcon) {
+  AppIcons icons;
   CDlgSelectIcon d;
   Shoot(d);
-  SetAppIconLists(nullptr, nullptr);
 }
 
 TEST_F(Dialogs, Browse) {
   CDlgBrowse d(0, 0, 0, {"x1", "x2", "x4", "x8", "x16", "Half"});
   Shoot(d, [&] { d.Item(ctl::Browse::List).SetCurSel(1); });
+}
+
+// Return in a picker's list with nothing chosen leaves the picker open and the keyboard in the
+// list: End and the arrows go on choosing rows there. Real keys, as a user types them.
+TEST_F(Dialogs, ReturnWithNothingChosenLeavesTheKeysInThePickersList) {
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  AppIcons icons;
+  struct Case {
+    std::unique_ptr<plat::Dialog> dialog;
+    const char* title;
+    plat::CtrlId list;
+    const char* arrow;  // an arrow key that steps back from the last row
+  };
+  std::vector<std::string> texts;
+  for (int i = 0; i < 20; ++i) texts.push_back("T" + std::to_string(i));
+  Case cases[] = {
+      {std::make_unique<CDlgBrowse>(0, 0, 0, texts), "Browse", ctl::Browse::List, "Up"},
+      {std::make_unique<CDlgSelectIcon>(), "Select icon", ctl::SelectIcon::Icons, "Left"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    plat::Dialog& d = *c.dialog;
+    ASSERT_TRUE(d.Create());
+    plat::Control& list = d.Item(c.list);
+    const int rows = c.list == ctl::Browse::List ? list.count() : list.rowCount();
+    auto chosen = [&] { return c.list == ctl::Browse::List ? list.curSel() : list.NextSelected(); };
+    plat::PumpWxEvents(5);
+    ASSERT_EQ(plat::ActivateShownWindow(c.title), 0);
+    plat::PumpWxEvents(5);
+    ASSERT_EQ(d.focus(), c.list);
+    ASSERT_EQ(chosen(), -1);
+    EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "Return"}), 0);
+    plat::PumpWxEvents(5);
+    EXPECT_TRUE(d.IsOpen()) << "OK with nothing chosen closed the picker";
+    EXPECT_EQ(d.focus(), c.list) << "Return took the keyboard out of the list";
+    EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "End"}), 0);
+    plat::PumpWxEvents(5);
+    EXPECT_EQ(chosen(), rows - 1) << "End did not reach the list";
+    EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", c.arrow}), 0);
+    plat::PumpWxEvents(5);
+    // The icons' layout decides which icon the arrow reaches; any other one shows it arrived.
+    if (c.list == ctl::Browse::List) EXPECT_EQ(chosen(), rows - 2) << c.arrow << " did not reach the list";
+    else EXPECT_TRUE(chosen() >= 0 && chosen() != rows - 1) << c.arrow << " did not reach the list";
+    d.DestroyWindow();
+  }
 }
 
 TEST_F(Dialogs, Keyboard) {

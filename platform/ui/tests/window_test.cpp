@@ -137,6 +137,40 @@ TEST_F(Ui, FailedCheckShowsItsTextFocusesTheFieldAndStaysOpen) {
   EXPECT_EQ(d.choice, "x4");
 }
 
+// Return presses the default button where the keyboard is, as a key and not a click: when the
+// button leaves the dialog open (OK with nothing chosen), the keys stay with the field or list
+// the user was in. A click on the button takes the keyboard, as on the desktop.
+TEST_F(Ui, ReturnPressesTheDefaultButtonAndLeavesTheFocusWhereItWas) {
+  struct Case {
+    CtrlId focus;
+    const char* what;
+  } cases[] = {{1045, "an edit"}, {1170, "a drop-down list"}, {1160, "a check box"}};
+  for (const auto& c : cases) {
+    SwitchDialog d;
+    OpenDialog open(d);
+    int presses = 0;
+    d.OnClicked(kIdOk, [&] { ++presses; });  // an OK that does nothing yet
+    d.SetFocusTo(c.focus);
+    EXPECT_TRUE(d.UserKeyDown(0x0D)) << c.what;
+    EXPECT_EQ(presses, 1) << c.what;
+    EXPECT_TRUE(d.IsOpen()) << c.what;
+    EXPECT_EQ(d.focus(), c.focus) << c.what;
+    d.UserClick(kIdOk);
+    EXPECT_EQ(presses, 2) << c.what;
+    EXPECT_EQ(d.focus(), kIdOk) << c.what;
+  }
+  // A disabled default button is not pressed; the key is still the dialog's.
+  SwitchDialog d;
+  OpenDialog open(d);
+  int presses = 0;
+  d.OnClicked(kIdOk, [&] { ++presses; });
+  d.Item(kIdOk).Enable(false);
+  d.SetFocusTo(1045);
+  EXPECT_TRUE(d.UserKeyDown(0x0D));
+  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(d.focus(), 1045u);
+}
+
 TEST_F(Ui, NumberConversionsRefuseWhatDoesNotFit) {
   // doubleOk holds for Double and for NumberText, which keeps the text as typed.
   struct Case {
