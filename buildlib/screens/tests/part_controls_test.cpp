@@ -179,7 +179,8 @@ TEST_F(ControlFixture, ASwitchSpanningThePlaneAmongBackwardBoxesIsGroupedWithout
     const plat::Bytes& table = cv->sections[17];
     ASSERT_GE(table.size(), 8u);
     char expected[32];
-    std::snprintf(expected, sizeof expected, "00 %02X 80 %02X 80 %02X 00 00", boxes, boxes + 1, boxes + 2);
+    std::snprintf(expected, sizeof expected, "00 %02X 80 %02X 80 %02X 00 00", unsigned(boxes), unsigned(boxes + 1),
+                  unsigned(boxes + 2));
     EXPECT_EQ(Hex(table, table.size() - 8, 8), expected) << boxes;
   }
 }
