@@ -1,6 +1,8 @@
 // Expression trees, folding, and the code of expressions, statements, blocks and control flow.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "buildlib/compiler/compiler_pob.h"
@@ -65,26 +67,28 @@ uint16_t WordFor(const OpWords& w, int32_t type) {
 }  // namespace
 
 // Lists grow to the left (list, item); they are walked without recursion so that a long list
-// cannot exhaust the stack.
+// cannot exhaust the stack. The items are gathered last to first straight into out and that
+// stretch is then turned round, so that no list of its own is made for them.
 void CompilerPob::Flatten(Node* list, std::vector<Node*>& out) {
-  std::vector<Node*> pending;
+  const size_t start = out.size();
   while (list) {
     if (list->kind != kNodeList) {
-      pending.push_back(list);
+      out.push_back(list);
       break;
     }
     if (list->right) {
       if (list->right->kind == kNodeList) {
-        std::vector<Node*> inner;
-        Flatten(list->right, inner);
-        pending.insert(pending.end(), inner.rbegin(), inner.rend());
+        // The inner list in order, turned round like the items gathered around it.
+        const size_t at = out.size();
+        Flatten(list->right, out);
+        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(at), out.end());
       } else {
-        pending.push_back(list->right);
+        out.push_back(list->right);
       }
     }
     list = list->left;
   }
-  out.insert(out.end(), pending.rbegin(), pending.rend());
+  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 }
 
 // ---- Node constructors.

@@ -24,10 +24,12 @@ size_t ControlSize(std::span<const uint8_t> rec) {
   return GetControlRecordSize(rec);
 }
 
-// Disjoint sets of plain entries; the representative keeps the smallest sequence number.
+// Disjoint sets of plain entries; the representative keeps the smallest sequence number. The
+// sets live in a list the caller keeps.
 struct Groups {
-  std::vector<int> parent;
-  explicit Groups(size_t n) : parent(n) {
+  std::vector<int>& parent;
+  Groups(std::vector<int>& list, size_t n) : parent(list) {
+    parent.resize(n);
     for (size_t i = 0; i < n; ++i) parent[i] = int(i);
   }
   int Find(int i) {
@@ -47,6 +49,21 @@ struct Groups {
       parent[size_t(a)] = b;
   }
 };
+
+// The working lists of the switch grouping, kept by each thread from one part to the next and
+// from screen to screen: grouping a part's controls allocates nothing once they have grown.
+struct GroupLists {
+  std::vector<int> parent;
+  std::vector<size_t> plain, wide, order;
+  std::vector<int16_t> indexOfRoot;
+  std::vector<uint32_t> groupStart;
+  std::unordered_map<int64_t, std::vector<size_t>> cells;
+};
+
+GroupLists& ThreadGroupLists() {
+  thread_local GroupLists lists;
+  return lists;
+}
 
 bool Intersect(const ControlListEntry& a, const ControlListEntry& b) {
   return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
@@ -218,15 +235,20 @@ void PobConverter::ResolveRegisterReferences() {
 int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
   std::vector<ControlListEntry>& list = controlList;
   const size_t n = list.size();
+  GroupLists& lists = ThreadGroupLists();
 
-  // Plain entries whose areas intersect, directly or through others, share a group. Candidates
-  // are found through a grid of cells about the size of an average entry, so that grouping many
-  // switches stays close to linear. An entry that would cover more than a few cells (a damaged
-  // record's area can span the whole 16-bit plane while the average is a dot) is compared with
-  // every plain entry instead, so that the grid never grows past a few cells per entry.
+  // Plain entries whose areas intersect, directly or through others, share a group. The groups
+  // are the same whichever intersecting pairs are joined first: a part of a few plain entries
+  // compares every pair. Else candidates are found through a grid of cells about the size of an
+  // average entry, so that grouping many switches stays close to linear. An entry that would
+  // cover more than a few cells (a damaged record's area can span the whole 16-bit plane while
+  // the average is a dot) is compared with every plain entry instead, so that the grid never
+  // grows past a few cells per entry.
   constexpr int64_t kMostCells = 64;
-  Groups groups(n);
-  std::vector<size_t> plain;
+  constexpr size_t kEveryPairUpTo = 32;
+  Groups groups(lists.parent, n);
+  std::vector<size_t>& plain = lists.plain;
+  plain.clear();
   int64_t sumW = 0, sumH = 0;
   for (size_t i = 0; i < n; ++i)
     if (list[i].followers == 0) {
@@ -234,12 +256,18 @@ int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
       sumW += list[i].x2 - list[i].x1 + 1;
       sumH += list[i].y2 - list[i].y1 + 1;
     }
-  if (!plain.empty()) {
+  if (plain.size() <= kEveryPairUpTo) {
+    for (size_t a = 1; a < plain.size(); ++a)
+      for (size_t b = 0; b < a; ++b)
+        if (Intersect(list[plain[a]], list[plain[b]])) groups.Join(int(plain[a]), int(plain[b]));
+  } else {
     const int64_t cw = std::max<int64_t>(1, sumW / int64_t(plain.size()));
     const int64_t ch = std::max<int64_t>(1, sumH / int64_t(plain.size()));
     auto cellOf = [](int64_t v, int64_t size) { return v >= 0 ? v / size : -((-v + size - 1) / size); };
-    std::unordered_map<int64_t, std::vector<size_t>> cells;
-    std::vector<size_t> wide;
+    std::unordered_map<int64_t, std::vector<size_t>>& cells = lists.cells;
+    cells.clear();
+    std::vector<size_t>& wide = lists.wide;
+    wide.clear();
     for (size_t i : plain) {
       const ControlListEntry& e = list[i];
       int64_t cx1 = cellOf(e.x1, cw), cx2 = cellOf(std::max(e.x1, e.x2), cw);
@@ -259,15 +287,18 @@ int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
     for (size_t i : wide)
       for (size_t j : plain)
         if (j != i && Intersect(list[i], list[j])) groups.Join(int(i), int(j));
+    cells.clear();
   }
 
   // Group indices in list order of each group's first entry; names and record offsets of every
   // entry, group records included.
-  std::vector<int16_t> indexOfRoot(n, -1);
+  std::vector<int16_t>& indexOfRoot = lists.indexOfRoot;
+  indexOfRoot.assign(n, -1);
   int16_t nextIndex = 0;
   plainCount = 0;
   plat::Bytes& names = sections[kSecNameList];
   ScreenPart& part = screenParts.back();
+  names.reserve(names.size() + 10 * n);
   for (size_t i = 0; i < n; ++i) {
     ControlListEntry& e = list[i];
     size_t at = names.size();
@@ -285,23 +316,29 @@ int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
   switchGroupCount = uint16_t(switchGroupCount + nextIndex);
 
   // The group table: per group the sequence numbers of its entries in list order, the last one
-  // marked; each entry's group word is the table index at which its group starts.
-  std::vector<std::vector<size_t>> members(static_cast<size_t>(nextIndex));
-  for (size_t i = 0; i < n; ++i)
-    if (list[i].followers == 0) members[size_t(list[i].groupIndex)].push_back(i);
+  // marked; each entry's group word is the table index at which its group starts. The plain
+  // entries are ordered by group (in list order within each) by counting them.
+  std::vector<uint32_t>& start = lists.groupStart;
+  start.assign(static_cast<size_t>(nextIndex) + 1, 0);
+  for (size_t i : plain) ++start[size_t(list[i].groupIndex) + 1];
+  for (size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+  std::vector<size_t>& order = lists.order;
+  order.resize(plain.size());
+  for (size_t i : plain) order[start[size_t(list[i].groupIndex)]++] = i;
   plat::Bytes& table = sections[kSecSwitchGroups];
+  table.reserve(table.size() + 2 * order.size() + 2);
   uint16_t index = 0;
-  for (const std::vector<size_t>& group : members) {
-    for (size_t k = 0; k < group.size(); ++k) {
-      ControlListEntry& e = list[group[k]];
-      e.groupId = int16_t(index - k);
-      uint16_t word = uint16_t(e.sequence);
-      if (k + 1 == group.size()) word |= 0x8000;
-      PanelRecord w(2, panel);
-      w.U16(0, word);
-      table.insert(table.end(), w.bytes().begin(), w.bytes().end());
-      ++index;
-    }
+  for (size_t k = 0, first = 0; k < order.size(); ++k) {
+    ControlListEntry& e = list[order[k]];
+    if (k > 0 && list[order[k - 1]].groupIndex != e.groupIndex) first = k;
+    const bool last = k + 1 == order.size() || list[order[k + 1]].groupIndex != e.groupIndex;
+    e.groupId = int16_t(index - (k - first));
+    uint16_t word = uint16_t(e.sequence);
+    if (last) word |= 0x8000;
+    const size_t at = table.size();
+    table.resize(at + 2);
+    plat::StoreU16(table.data() + at, word, panel);
+    ++index;
   }
   if (plainCount % 2 != 0) table.insert(table.end(), 2, 0);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <tuple>
 
@@ -161,20 +162,49 @@ TEST_F(ControlFixture, ANumberIndicatorReamOfMoreEntriesThanAPartCanCountIsRefus
 
 // Damaged areas: boxes drawn backwards bring the average entry down to a dot, and one switch
 // spans most of the plane. Grouping still compares that switch with every other entry (it takes
-// in the small one, not the one beside it) and never lays a grid of a dot per cell under it.
+// in the small one, not the one beside it) and never lays a grid of a dot per cell under it. A
+// part of few plain entries compares every pair, one of many goes through the grid: both group
+// alike.
 TEST_F(ControlFixture, ASwitchSpanningThePlaneAmongBackwardBoxesIsGroupedWithoutAGridUnderIt) {
+  for (int boxes : {8, 40}) {
+    Make();
+    std::vector<RecordBytes> records;
+    for (int k = 0; k < boxes; ++k)
+      records.push_back(PlainSwitch("B" + std::to_string(k), Rect16{{int16_t(k), 30000}, {-30000, 0}}));
+    records.push_back(PlainSwitch("BIG", Rect16{{0, 0}, {32000, 32000}}));
+    records.push_back(PlainSwitch("IN", Rect16{{10, 10}, {19, 19}}));
+    records.push_back(PlainSwitch("OUT", Rect16{{32100, 0}, {32200, 9}}));
+    ASSERT_EQ(ConvertControls(*cv, records, 32767, 32767), boxes + 3) << boxes;
+    // The group table ends with BIG and IN in one group, then OUT alone.
+    const plat::Bytes& table = cv->sections[17];
+    ASSERT_GE(table.size(), 8u);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "00 %02X 80 %02X 80 %02X 00 00", unsigned(boxes), unsigned(boxes + 1),
+                  unsigned(boxes + 2));
+    EXPECT_EQ(Hex(table, table.size() - 8, 8), expected) << boxes;
+  }
+}
+
+// Chains of overlapping switches among many that touch nothing: the grid of a large part joins
+// them as every pair would.
+TEST_F(ControlFixture, OverlapChainsInALargePartFormTheirGroups) {
   Make();
   std::vector<RecordBytes> records;
-  for (int k = 0; k < 8; ++k)
-    records.push_back(PlainSwitch("B" + std::to_string(k), Rect16{{int16_t(k), 30000}, {-30000, 0}}));
-  records.push_back(PlainSwitch("BIG", Rect16{{0, 0}, {32000, 32000}}));
-  records.push_back(PlainSwitch("IN", Rect16{{10, 10}, {19, 19}}));
-  records.push_back(PlainSwitch("OUT", Rect16{{32100, 0}, {32200, 9}}));
-  ASSERT_EQ(ConvertControls(*cv, records, 32767, 32767), 11);
-  // The group table ends with BIG (8) and IN (9) in one group, then OUT (10) alone.
+  // A, B and C overlap in a chain (A does not touch C); D and E share an edge; 36 more stand apart.
+  records.push_back(PlainSwitch("A", Rect16{{0, 0}, {9, 9}}));
+  records.push_back(PlainSwitch("D", Rect16{{100, 100}, {109, 109}}));
+  for (int k = 0; k < 36; ++k)
+    records.push_back(PlainSwitch("S" + std::to_string(k), Rect16{{int16_t(1000 + 20 * k), 500}, {int16_t(1009 + 20 * k), 509}}));
+  records.push_back(PlainSwitch("B", Rect16{{5, 0}, {14, 9}}));
+  records.push_back(PlainSwitch("C", Rect16{{12, 0}, {21, 9}}));
+  records.push_back(PlainSwitch("E", Rect16{{109, 100}, {118, 109}}));
+  ASSERT_EQ(ConvertControls(*cv, records, 32767, 32767), 41);
+  // Groups in list order of their first entries: {A, B, C}, {D, E}, then each of the others.
   const plat::Bytes& table = cv->sections[17];
-  ASSERT_GE(table.size(), 8u);
-  EXPECT_EQ(Hex(table, table.size() - 8, 8), "00 08 80 09 80 0A 00 00");
+  ASSERT_EQ(table.size(), 2u * 41 + 2);
+  EXPECT_EQ(Hex(table, 0, 10), "00 00 00 26 80 27 00 01 80 28");
+  for (int k = 0; k < 36; ++k) EXPECT_EQ(plat::LoadU16(table.data() + 10 + 2 * k, plat::Endian::Big), 0x8000 + 2 + k) << k;
+  EXPECT_EQ(cv->switchGroupCount, 38);
 }
 
 TEST_F(ControlFixture, SelectorAlwaysWritesItsGroupRecord) {
