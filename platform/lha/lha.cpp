@@ -37,6 +37,7 @@ struct Packer::Member {
   Digest digest{};              // MemberDigest of the bytes
   bool stored = false;          // a kept member that did not shrink: stored as it is
   bool reused = false;          // taken from the earlier cache
+  bool unread = false;          // taken by the entry's known digest, its source not read
 };
 
 namespace {
@@ -278,7 +279,7 @@ bool PackInParallel(std::span<const Entry> entries) {
   size_t total = 0, files = 0;
   for (const auto& e : entries) {
     total += e.data.size();
-    files += e.source.empty() ? 0 : 1;
+    files += e.source.empty() || e.knownDigest ? 0 : 1;
   }
   return (total >= kPackInParallelFrom || files >= kReadInParallelFrom) && entries.size() > 1;
 }
@@ -297,6 +298,16 @@ void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& pa
       for (size_t i; (i = next.fetch_add(1)) < to;) {
         const Entry& e = entries[i];
         Packer::Member& p = packed[i];
+        if (!e.source.empty() && e.knownDigest && earlier) {
+          const PackCache::Kept* k = earlier->Find(*e.knownDigest, e.knownLength);
+          if (k && !k->stored && k->stream.size() < e.knownLength) {
+            p.digest = *e.knownDigest;
+            p.crc = k->crc;
+            p.bytes = k->stream;
+            p.reused = p.unread = true;
+            continue;
+          }
+        }
         if (!e.source.empty()) {
           // A plain file only: a pipe or a device would not give an end.
           auto bytes = ReadPlainFile(e.source);
@@ -383,7 +394,7 @@ Result<std::vector<uint8_t>> Packer::Finish() {
   size_t total = 1;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Member& p = packed_[i];
-    const size_t length = entries_[i].source.empty() ? entries_[i].data.size() : p.loaded.size();
+    const size_t length = LengthOf(i);
     total += 32 + entries_[i].name.size() + (!p.stored && p.bytes.size() < length ? p.bytes.size() : length);
   }
   std::vector<uint8_t> out;
@@ -391,7 +402,7 @@ Result<std::vector<uint8_t>> Packer::Finish() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Member& p = packed_[i];
     const std::vector<uint8_t>& data = entries_[i].source.empty() ? entries_[i].data : p.loaded;
-    const size_t length = data.size();
+    const size_t length = LengthOf(i);
     if (p.reused) ++reused_;
     if (!p.stored && p.bytes.size() < length) {
       PutHeader(out, "-lh5-", p.bytes.size(), length, entries_[i], p.crc);
@@ -405,13 +416,20 @@ Result<std::vector<uint8_t>> Packer::Finish() {
   return out;
 }
 
+const Digest& Packer::DigestOf(size_t i) const { return packed_[i].digest; }
+
+size_t Packer::LengthOf(size_t i) const {
+  const Member& p = packed_[i];
+  return entries_[i].source.empty() ? entries_[i].data.size() : p.unread ? entries_[i].knownLength : p.loaded.size();
+}
+
 PackCache Packer::Kept() const {
   std::vector<PackCache::Kept> kept;
   kept.reserve(entries_.size());
   for (size_t i = 0; i < packed_.size() && i < entries_.size(); ++i) {
     const Member& p = packed_[i];
     if (!p.failure.empty()) return {};
-    const size_t length = entries_[i].source.empty() ? entries_[i].data.size() : p.loaded.size();
+    const size_t length = LengthOf(i);
     PackCache::Kept k;
     k.digest = p.digest;
     k.length = static_cast<uint32_t>(length);

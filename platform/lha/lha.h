@@ -5,6 +5,7 @@
 // file system cannot hold, never follows a link and never makes one.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 
 namespace plat::lha {
 
+// The digest that finds a member's bytes in a PackCache: BLAKE2b-256 of the unpacked bytes.
+using Digest = std::array<uint8_t, 32>;
+
 struct Entry {
   std::string name;            // stored as given (short names, no folder)
   std::vector<uint8_t> data;
@@ -21,6 +25,11 @@ struct Entry {
   // When not empty, the member's bytes are those of this file (a plain file, read when the member
   // is packed) and data is not used.
   std::string source = {};
+  // With a source: the digest and length of the file's bytes as the caller's record of the file's
+  // status vouches for them. A member the earlier cache keeps packed under them is taken without
+  // reading the file (a stored one, whose bytes the archive holds as they are, is read).
+  std::optional<Digest> knownDigest = {};
+  uint32_t knownLength = 0;
 };
 
 // The -lh5- bit stream of data (no header), for the benchmark and the tests.
@@ -28,8 +37,6 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data);
 // The CRC-16 of the archive format (the ARC polynomial, reflected, start 0).
 uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc = 0);
 
-// The digest that finds a member's bytes in a PackCache: BLAKE2b-256 of the unpacked bytes.
-using Digest = std::array<uint8_t, 32>;
 Digest MemberDigest(std::span<const uint8_t> data);
 
 // The packed forms of the members of an earlier archive, kept for the next pack of the same files:
@@ -82,6 +89,9 @@ class Packer {
   PackCache Kept() const;
   // How many members were taken from the earlier cache rather than compressed.
   size_t reused() const { return reused_; }
+  // After a Finish that made the archive: the digest and length of entry i's bytes.
+  const Digest& DigestOf(size_t i) const;
+  size_t LengthOf(size_t i) const;
 
   struct Member;
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "editor/projectdata/memory_report.h"
+#include "editor/projectdata/packed_sources.h"
 #include "editor/projectdata/project.h"
 #include "editor/projectdata/upload_archive_record.h"
 #include "editor/project/backup/backup_files.h"
@@ -34,6 +36,39 @@ namespace {
 bool StatReached(const std::string& path, struct stat& st) {
   return ::stat(plat::DiskPath(plat::NativePath(path)).c_str(), &st) == 0 ||
          ::stat(plat::ResolvePath(path).c_str(), &st) == 0;
+}
+
+// The file's identity and times as one text ("-" for none): any write, rename or touch of the
+// file changes it.
+std::string StateText(const struct stat* st) {
+  if (!st) return "-";
+  char text[160];
+  std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st->st_dev),
+                static_cast<unsigned long long>(st->st_ino), static_cast<unsigned long long>(st->st_size),
+                static_cast<long long>(st->st_mtim.tv_sec), st->st_mtim.tv_nsec,
+                static_cast<long long>(st->st_ctim.tv_sec), st->st_ctim.tv_nsec);
+  return text;
+}
+
+// The file system's clock now, in nanoseconds since 1970, as it stamps the files it changes (the
+// coarse clock: the fine one may run ahead of it within a tick).
+int64_t FileClockNow() {
+  timespec t{};
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &t) != 0) clock_gettime(CLOCK_REALTIME, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// Whether a status speaks for its file's bytes: a plain file whose modification and change times
+// are older than from, the clock before the status was taken. A file changed later gets later
+// times; a file with times not older could still change within the same tick of the clock
+// without its times moving. Times in whole seconds (file systems of coarse times, such as FAT)
+// are taken to move in steps of two seconds.
+bool Settled(const struct stat* st, int64_t from) {
+  auto older = [from](const timespec& t) {
+    const int64_t nanos = int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+    return nanos < (t.tv_nsec == 0 ? from - int64_t{2000000000} : from);
+  };
+  return st && S_ISREG(st->st_mode) && older(st->st_mtim) && older(st->st_ctim);
 }
 
 // The status that the build under way took of the file, when it took one under the very name
@@ -182,17 +217,48 @@ int AppendWithReport(std::string_view transmission, std::string_view archive, bo
 // Pack for a file that does not read; the combine then copies through the folder as before.
 class DirectPack {
  public:
-  explicit DirectPack(const CombineSettings& s) : builtInput_(s.builtInput) {}
+  DirectPack(const CombineSettings& s, SourceStates& states, int64_t racyFrom)
+      : builtInput_(s.builtInput), states_(states), racyFrom_(racyFrom) {}
+  // The record of the last combine's files, for the files whose status is still the recorded one.
+  void UseRecord(const PackedSources* known) { known_ = known; }
   // The file is read when the archive is made (Pack fails when it cannot be), unless the build
-  // that has just ended read it and hands over its bytes.
+  // that has just ended read it and hands over its bytes, or the record vouches for its bytes by
+  // its status and the earlier cache keeps their packed form. The status is taken before the
+  // bytes are read (the build's, taken before its read, where it has one).
   bool AddFile(const std::string& source, const std::string& name) {
     std::string disk;
     if (!Claim(name, disk)) return false;
     plat::lha::Entry e;
     e.name = std::move(disk);
-    if (!builtInput_ || !builtInput_(source, e.data)) e.source = source;
+    const struct stat* st = states_.Of(source);
+    const bool settled = Settled(st, racyFrom_);
+    std::string state = settled ? StateText(st) : std::string();
+    if (!builtInput_ || !builtInput_(source, e.data)) {
+      e.source = source;
+      if (known_ && settled) {
+        const auto it = known_->find(source);
+        if (it != known_->end() && it->second.state == state) {
+          e.knownDigest = it->second.digest;
+          e.knownLength = it->second.length;
+        }
+      }
+    }
+    if (settled) statesByName_[e.name] = {source, std::move(state)};
     entries_.push_back(std::move(e));
     return true;
+  }
+  // After the packer made the archive of Sorted(): the record of the files packed from where they
+  // lie whose statuses speak for their bytes.
+  PackedSources Record(const plat::lha::Packer& packer) const {
+    PackedSources out;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      const auto it = statesByName_.find(entries_[i].name);
+      if (it == statesByName_.end()) continue;
+      const size_t length = packer.LengthOf(i);
+      if (length > 0xFFFFFFFFu) continue;
+      out[it->second.first] = PackedSource{it->second.second, packer.DigestOf(i), static_cast<uint32_t>(length)};
+    }
+    return out;
   }
   bool AddText(std::string_view text, const std::string& name) {
     std::string disk;
@@ -217,6 +283,11 @@ class DirectPack {
     return earlier == disk || keys_.insert(plat::UpperCase(earlier)).second;
   }
   const std::function<bool(const std::string&, std::vector<uint8_t>&)>& builtInput_;
+  SourceStates& states_;
+  const int64_t racyFrom_;
+  const PackedSources* known_ = nullptr;
+  // By member name: the file's path and its status text, for the files whose status is settled.
+  std::unordered_map<std::string, std::pair<std::string, std::string>> statesByName_;
   std::vector<plat::lha::Entry> entries_;
   std::unordered_set<std::string> keys_;
 };
@@ -372,6 +443,18 @@ std::string PackCacheFile(const Project& project, const CombineSettings& s) {
   return output + project.name + ".LZC";
 }
 
+// The record of the files packed ("<project>.LZS"), beside the cache; empty without a cache.
+std::string PackedSourcesFile(const std::string& cacheFile) {
+  return cacheFile.empty() ? std::string() : cacheFile.substr(0, cacheFile.size() - 4) + ".LZS";
+}
+
+// The record as the last combine left it: a missing, unreadable, oversized or damaged one is an
+// empty record, and every file is read.
+PackedSources LoadPackedSources(const std::string& path) {
+  auto bytes = plat::LoadFile(path, int64_t{256} << 20);
+  return bytes.ok() ? DecodePackedSources(*bytes) : PackedSources{};
+}
+
 // The cache as the last combine left it: a missing, unreadable, oversized or damaged one is an
 // empty cache (PackCache::Decode takes nothing it cannot check).
 plat::lha::PackCache LoadPackCache(const std::string& path) {
@@ -388,8 +471,9 @@ plat::lha::PackCache LoadPackCache(const std::string& path) {
 class CombinePieces {
  public:
   CombinePieces(const Project& project, const CombineSettings& s, CombineScan* scan)
-      : project_(project), s_(s), scan_(scan), shared_(s.programFolder + "QX_TMP/"), pack_(s),
-        cacheFile_(PackCacheFile(project, s)) {}
+      : project_(project), s_(s), scan_(scan), shared_(s.programFolder + "QX_TMP/"),
+        pack_(s, scan ? scan->states : ownStates_, s.racyFrom ? s.racyFrom : FileClockNow()),
+        cacheFile_(PackCacheFile(project, s)), sourcesFile_(PackedSourcesFile(cacheFile_)) {}
 
   // whole: no caller waits between pieces, so the packer takes every member left at once.
   int Step(bool whole) {
@@ -404,6 +488,7 @@ class CombinePieces {
       if (auto made = packer_->Finish(); made.ok()) {
         packed.emplace(std::move(made));
         kept_ = packer_->Kept();
+        sources_ = pack_.Record(*packer_);
       }
       packer_.reset();
     }
@@ -422,8 +507,12 @@ class CombinePieces {
     if (r == 1 && kept_ && !cacheFile_.empty()) {
       const std::vector<uint8_t> bytes = kept_->Encode();
       if (!plat::SaveFile(cacheFile_, bytes, plat::Durability::Unsynced)) plat::RemoveFile(cacheFile_);
-    } else if (!cacheFile_.empty() && FileExists(cacheFile_)) {
-      plat::RemoveFile(cacheFile_);
+      // The record of the files goes with the cache (a record without one serves nothing).
+      const std::vector<uint8_t> record = EncodePackedSources(sources_);
+      if (!plat::SaveFile(sourcesFile_, record, plat::Durability::Unsynced)) plat::RemoveFile(sourcesFile_);
+    } else if (!cacheFile_.empty()) {
+      for (const std::string& file : {cacheFile_, sourcesFile_})
+        if (FileExists(file)) plat::RemoveFile(file);
     }
     return r;
   }
@@ -437,6 +526,12 @@ class CombinePieces {
       return 0;
     }
     temp_ = scratch_.path();
+    // The record of the last combine's files is read before the files are collected, each of
+    // which it may vouch for.
+    if (!sourcesFile_.empty()) {
+      known_ = LoadPackedSources(sourcesFile_);
+      pack_.UseRecord(&known_);
+    }
     // The files go straight into the archive when each takes a name of its own there; else they
     // are copied into the folder and the folder is packed.
     const Direct direct = s_.firstGeneration ? CollectFirstGenerationDirect(project_, pack_, scan_)
@@ -502,8 +597,12 @@ class CombinePieces {
   plat::ScratchFolder scratch_;
   std::string temp_;  // the combine's own folder in it
   bool started_ = false;
+  SourceStates ownStates_;  // the statuses of the files, without a plan's
   DirectPack pack_;
   const std::string cacheFile_;       // the members' packed forms, or empty when none are kept
+  const std::string sourcesFile_;     // the record of the files packed, beside it
+  PackedSources known_;               // as the last combine left it
+  PackedSources sources_;             // as this one packed them
   plat::lha::PackCache earlier_;      // as the last combine left them
   std::optional<plat::lha::PackCache> kept_;  // as this one packed them
   std::optional<plat::lha::Packer> packer_;
@@ -524,18 +623,6 @@ int Combine(const Project& project, const CombineSettings& s, CombineScan* scan)
 int CombineProjectFile(const Project& project, const CombineSettings& s) { return Combine(project, s, nullptr); }
 
 namespace {
-
-// The file's identity and times as one text ("-" for none): any write, rename or touch of the
-// file changes it.
-std::string StateText(const struct stat* st) {
-  if (!st) return "-";
-  char text[160];
-  std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st->st_dev),
-                static_cast<unsigned long long>(st->st_ino), static_cast<unsigned long long>(st->st_size),
-                static_cast<long long>(st->st_mtim.tv_sec), st->st_mtim.tv_nsec,
-                static_cast<long long>(st->st_ctim.tv_sec), st->st_ctim.tv_nsec);
-  return text;
-}
 
 std::string StateText(const std::string& path) {
   struct stat st;
@@ -569,6 +656,8 @@ bool EndsInPackedProject(const std::string& path) {
 
 ProjectCombine::ProjectCombine(const Project& project, CombineSettings settings, bool pack)
     : project_(project), settings_(std::move(settings)), pack_(pack) {
+  // Made before the build whose statuses of the files the combine takes.
+  if (settings_.racyFrom == 0) settings_.racyFrom = FileClockNow();
   const std::string output = plat::FolderOf(settings_.transmissionFile) + "/";
   stampFile_ = output + project_.name + ".CMB";
   memoryReport_ = output + project_.name + ".MEM";
@@ -725,7 +814,8 @@ void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, cons
                                .firstGeneration = first,
                                .littleEndian = little,
                                .builtInput = builtInput,
-                               .builtTransmission = builtTransmission}, pack);
+                               .builtTransmission = builtTransmission,
+                               .racyFrom = build.StartedAt()}, pack);
   build.beforeProject = [combine, pack] {
     combine->BeforeBuild();
     // A file that the project is packed behind is finished whole by the combine and put in place

@@ -42,7 +42,11 @@ struct CombineSettings {
   // (TakeTransmissionFile), with room bytes free behind them for what the combine appends: false
   // when it holds none, and the file of the name is read.
   std::function<bool(std::vector<uint8_t>& bytes, size_t room)> builtTransmission = {};
+  // The file system's clock (nanoseconds since 1970) before any status of the files to pack was
+  // taken, the build's included; 0: when the combine starts.
+  int64_t racyFrom = 0;
 };
+
 
 // The whole combine: 1 when the archive is appended (and the memory report's data size changed),
 // 0 after the failure was shown.

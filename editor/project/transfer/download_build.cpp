@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -103,6 +104,9 @@ void DownloadBuild::PrepareFolders(bool compileAll) {
 }
 
 void DownloadBuild::Begin(bool thenTransmit) {
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) clock_gettime(CLOCK_REALTIME, &now);
+  startedAt_ = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
   Append(thenTransmit ? "Build and transmission start\r\n" : "Build start\r\n");
   mode_ = thenTransmit ? kBuildTransmit : kBuild;
   nextSlot_ = 0;

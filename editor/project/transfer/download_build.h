@@ -82,6 +82,9 @@ class DownloadBuild {
   // Starts a build from screen slot 0 with "Build start\r\n" (or "Build and transmission
   // start\r\n" when the transmission follows the build).
   void Begin(bool thenTransmit);
+  // The file system's clock (nanoseconds since 1970) when the build began: every status the build
+  // takes of a file is taken later.
+  int64_t StartedAt() const { return startedAt_; }
   // One step of a running build; call again while the result says more.
   Tick Step();
   // Whether the next step reads a stop request or converts a screen, rather than builds the
@@ -134,6 +137,7 @@ class DownloadBuild {
   std::string TransmissionFile() const { return TransmissionFilePath(*records_.project); }
 
  private:
+  int64_t startedAt_ = 0;
   Tick BuildScreen(int slot);
   Tick BuildProject();
   // The next pieces of the transmission file's build.

@@ -331,6 +331,49 @@ TEST(LhaPackCache, ChangedMembersArePackedAgainAndTheArchiveIsTheSame) {
   EXPECT_EQ(*same, *archive);
 }
 
+// A member whose source comes with a known digest and length is taken from the cache without its
+// file being read (here the files are not there at all), and the archive and the next cache are
+// those of a pack of the bytes; a known digest the cache does not keep, or keeps stored (the
+// archive holds those bytes as they are), has the file read: a missing one fails the pack.
+TEST(LhaPackCache, AKnownDigestTakesTheKeptFormWithoutReadingTheFile) {
+  const std::vector<Entry> entries = CacheMembers();
+  const plat::lha::PackCache cache = CacheOf(entries);
+  const std::string missing = ::testing::TempDir() + "/no-such-member";
+  std::vector<Entry> vouched = entries;
+  for (Entry& e : vouched) {
+    if (e.data.empty() || e.name == "N.BIN") continue;
+    e.knownDigest = plat::lha::MemberDigest(e.data);
+    e.knownLength = static_cast<uint32_t>(e.data.size());
+    e.source = missing;
+    e.data.clear();
+  }
+  plat::lha::Packer packer(vouched, &cache);
+  auto archive = packer.Finish();
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(*archive, *plat::lha::Pack(entries));
+  EXPECT_EQ(packer.Kept().Encode(), cache.Encode());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(packer.DigestOf(i), plat::lha::MemberDigest(entries[i].data)) << i;
+    EXPECT_EQ(packer.LengthOf(i), entries[i].data.size()) << i;
+  }
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<uint8_t> vouchedFor;
+  };
+  const Case cases[] = {{"bytes the cache does not keep", "S100.PAD", Text("other bytes")},
+                        {"a member kept stored", "N.BIN", RandomBytes(700, 3)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Entry> one = {Entry{c.name, {}}};
+    one[0].source = missing;
+    one[0].knownDigest = plat::lha::MemberDigest(c.vouchedFor);
+    one[0].knownLength = static_cast<uint32_t>(c.vouchedFor.size());
+    plat::lha::Packer reads(one, &cache);
+    EXPECT_FALSE(reads.Finish());
+  }
+}
+
 TEST(LhaPackCache, ADamagedOrForeignCacheIsEmpty) {
   const std::vector<uint8_t> good = CacheOf(CacheMembers()).Encode();
   auto changed = [&good](size_t at) {

@@ -2,13 +2,16 @@
 #include "editor/project/transfer/combine_project.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "editor/projectdata/project.h"
+#include "editor/projectdata/packed_sources.h"
 #include "editor/projectdata/upload_archive_record.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"
@@ -405,6 +408,76 @@ TEST_F(CombineProject, TheKeptMembersGiveTheSameFileAsAPackFromNothing) {
     Write(cache, damaged);
     EXPECT_EQ(combine(), fromNothing);
     EXPECT_EQ(plat::lha::PackCache::Decode(Slurp(cache)).size(), members) << "the damaged cache is made anew";
+  }
+  EXPECT_TRUE(ui.boxes.shown().empty());
+}
+
+// The combine records, beside the kept members, the status and the digest of each file it packed
+// whose times were older than the build's start, and the next combine takes such a file's
+// packed form without reading it while its status is the recorded one. A record that vouches
+// for other bytes (forged here: MAIN.PAD's status with LEVEL.PAD's digest) shows that the file
+// was not read; a file whose times are not older than the start (it could have changed within
+// the same tick without its times moving) or whose status changed (saved anew with other bytes
+// of the same size, its modification time put back) is read, and packed with its bytes.
+TEST_F(CombineProject, RecordedFilesAreTakenByTheirStatusAndOnlyThen) {
+  const auto before = Slurp(settings.transmissionFile);
+  const fs::path record = root / "PROJ/OBJ/PROJ.LZS";
+  const std::string main = (root / "PROJ/MAIN.PAD").string(), first = (root / "PROJ/LEVEL.PAD").string();
+  Write(main, std::string(1500, 'm'));
+  Write(first, std::string(900, 'f') + std::string(600, 'x'));
+  struct timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  const int64_t later = (int64_t{now.tv_sec} + 5) * 1000000000;  // every file's times are older
+  auto combine = [&](int64_t racyFrom) {
+    settings.racyFrom = racyFrom;
+    Write(settings.transmissionFile, before);
+    EXPECT_EQ(CombineProjectFile(project, settings), 1);
+    auto file = Slurp(settings.transmissionFile);
+    auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(file).last(kUploadRecordSize));
+    EXPECT_TRUE(rec.ok());
+    std::map<std::string, std::string> members;
+    if (!rec.ok()) return members;
+    auto read = plat::lha::Read(std::span<const uint8_t>(file).subspan(rec->archiveOffset, rec->archiveLength));
+    EXPECT_TRUE(read.ok());
+    if (read.ok())
+      for (const auto& m : *read) members[m.name] = std::string(m.data.begin(), m.data.end());
+    return members;
+  };
+  combine(later);
+  PackedSources known = DecodePackedSources(Slurp(record));
+  ASSERT_TRUE(known.count(main) && known.count(first));
+  // MAIN.PAD's status, LEVEL.PAD's bytes.
+  known[main].digest = known[first].digest;
+  known[main].length = known[first].length;
+  const auto forged = EncodePackedSources(known);
+  struct Case {
+    const char* what;
+    int64_t racyFrom;
+    bool saveAnew;
+    const char* mainHolds;
+  };
+  const Case cases[] = {
+      {"the status is the recorded one: not read", later, false, "first"},
+      {"times not older than the start: read", 1, false, "main"},
+      {"saved anew, same size, time put back: read", later, true, "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(record, forged);
+    if (c.saveAnew) {
+      struct stat st{};
+      ASSERT_EQ(::stat(main.c_str(), &st), 0);
+      Write(main, std::string(1500, 'n'));
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, main.c_str(), times, 0), 0);
+    }
+    const auto members = combine(c.racyFrom);
+    ASSERT_TRUE(members.count("MAIN.PAD"));
+    const std::string expected = std::string(c.mainHolds) == "first" ? std::string(900, 'f') + std::string(600, 'x')
+                                 : std::string(c.mainHolds) == "main" ? std::string(1500, 'm')
+                                                                      : std::string(1500, 'n');
+    EXPECT_EQ(members.at("MAIN.PAD"), expected);
+    EXPECT_EQ(members.at("LEVEL.PAD"), std::string(900, 'f') + std::string(600, 'x'));
   }
   EXPECT_TRUE(ui.boxes.shown().empty());
 }
