@@ -3,16 +3,20 @@
 // long list costs little: the report view reads its texts from the model when it paints them;
 // the icon views insert and delete their native items one by one; owner-drawn rows keep the
 // picture their handler drew until the row changes.
+#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/headerctrl.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -490,10 +494,180 @@ class OwnerListView : public wxPanel, public ModelControl {
   mutable std::vector<wxBitmap> cache_;
 };
 
+// An icon view whose program places its rows (a grid of icons in rows of a given length): each
+// row shows its picture at its place with its label to the right, in a cell as wide as the
+// picture and 48 pixels. The toolkit's own icon list arranges its items itself, top to bottom in
+// columns, whatever places they are given.
+class PlacedIconView : public wxScrolled<wxWindow>, public ModelControl {
+ public:
+  PlacedIconView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size)
+      : wxScrolled<wxWindow>(parent, c.id() == 0xFFFF || c.id() == 0 ? wxID_ANY : static_cast<int>(c.id()), at, size,
+                             wxBORDER_SUNKEN | wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+        site_(site),
+        c_(c) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollRate(8, 8);
+    const CtrlId id = c.id();
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+    Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent& e) {
+      SetFocus();
+      const int row = RowAt(CalcUnscrolledPosition(e.GetPosition()));
+      if (row >= 0) site_.UserInput(id, [&] { site_.model().UserSelect(id, row); });
+    });
+    Bind(wxEVT_LEFT_DCLICK, [this, id](wxMouseEvent& e) {
+      const int row = RowAt(CalcUnscrolledPosition(e.GetPosition()));
+      if (row >= 0) site_.UserInput(id, [&] { site_.model().UserDoubleClick(id, row); });
+    });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { Key(e); });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+      Refresh();
+      e.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+      Refresh();
+      e.Skip();
+    });
+    Sync();
+  }
+
+  // Whether a list is one: an icon view (not owner-drawn) whose program has placed a row.
+  static bool Fits(const Control& c) {
+    if ((c.style() & style::kOwnerDraw) || (c.style() & style::kListViewMask) == style::kReport) return false;
+    return std::any_of(c.rows().begin(), c.rows().end(),
+                       [](const ListRow& r) { return r.position.x != 0 || r.position.y != 0; });
+  }
+
+  void Sync() override {
+    if (detached_) return;
+    const ImageList* images = c_.imageList(false);
+    if (images != shownImages_) {
+      shownImages_ = images;
+      pictures_.clear();
+      if (images)
+        for (const auto& img : images->images) pictures_.emplace_back(SurfaceToImage(img));
+    }
+    wxSize extent(0, 0);
+    for (int r = 0; r < c_.rowCount(); ++r) {
+      const wxRect cell = Cell(r);
+      extent.x = std::max(extent.x, cell.GetRight() + 1);
+      extent.y = std::max(extent.y, cell.GetBottom() + 1);
+    }
+    SetVirtualSize(extent);
+    Refresh();
+  }
+  void RowsChanged(RowChange what, int row) override {
+    if (what == RowChange::Scroll) return ShowRow(row);
+    Sync();
+  }
+  void Detach() override { detached_ = true; }
+
+ private:
+  int PictureSize() const { return shownImages_ && shownImages_->size.cx > 0 ? shownImages_->size.cx : 16; }
+  wxRect Cell(int r) const {
+    const Point p = c_.rows()[static_cast<size_t>(r)].position;
+    const int s = PictureSize();
+    return wxRect(p.x, p.y, s + 48, s + 8);
+  }
+  int RowAt(wxPoint at) const {
+    for (int r = 0; r < c_.rowCount(); ++r)
+      if (Cell(r).Contains(at)) return r;
+    return -1;
+  }
+  void ShowRow(int r) {
+    if (r < 0 || r >= c_.rowCount()) return;
+    const wxRect cell = Cell(r);
+    int ux = 0, uy = 0;
+    GetScrollPixelsPerUnit(&ux, &uy);
+    const wxPoint top = CalcUnscrolledPosition(wxPoint(0, 0));
+    const wxSize shown = GetClientSize();
+    int x = top.x, y = top.y;
+    if (cell.x < x) x = cell.x;
+    else if (cell.GetRight() >= x + shown.x) x = cell.GetRight() + 1 - shown.x;
+    if (cell.y < y) y = cell.y;
+    else if (cell.GetBottom() >= y + shown.y) y = cell.GetBottom() + 1 - shown.y;
+    if (x != top.x || y != top.y) Scroll(ux > 0 ? (x + ux - 1) / ux : x, uy > 0 ? (y + uy - 1) / uy : y);
+  }
+  // The arrows move the choice to the nearest row that way; Home and End to the first and last.
+  void Key(wxKeyEvent& e) {
+    const int code = e.GetKeyCode();
+    const int count = c_.rowCount();
+    int from = c_.NextSelected();
+    int to = -1;
+    if (count == 0 || e.HasAnyModifiers()) return e.Skip();
+    if (code == WXK_HOME) to = 0;
+    else if (code == WXK_END) to = count - 1;
+    else if (code == WXK_LEFT || code == WXK_RIGHT || code == WXK_UP || code == WXK_DOWN) {
+      if (from < 0) {
+        to = 0;
+      } else {
+        const wxRect here = Cell(from);
+        long best = -1;
+        for (int r = 0; r < count; ++r) {
+          const wxRect o = Cell(r);
+          const int dx = o.x - here.x, dy = o.y - here.y;
+          const bool way = code == WXK_LEFT ? (dx < 0 && dy == 0) : code == WXK_RIGHT ? (dx > 0 && dy == 0)
+                           : code == WXK_UP ? (dy < 0 && dx == 0) : (dy > 0 && dx == 0);
+          const long distance = std::labs(dx) + std::labs(dy);
+          if (way && (best < 0 || distance < best)) {
+            best = distance;
+            to = r;
+          }
+        }
+      }
+    } else {
+      return e.Skip();
+    }
+    if (to < 0 || to == from) return;
+    const CtrlId id = c_.id();
+    site_.UserInput(id, [&] { site_.model().UserSelect(id, to); });
+    ShowRow(to);
+  }
+  void Paint() {
+    wxAutoBufferedPaintDC dc(this);
+    DoPrepareDC(dc);
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
+    dc.Clear();
+    if (detached_) return;
+    dc.SetFont(GetFont());
+    const int s = PictureSize();
+    const bool focused = HasFocus();
+    for (int r = 0; r < c_.rowCount(); ++r) {
+      const ListRow& row = c_.rows()[static_cast<size_t>(r)];
+      const wxRect cell = Cell(r);
+      if (row.image >= 0 && static_cast<size_t>(row.image) < pictures_.size())
+        dc.DrawBitmap(pictures_[static_cast<size_t>(row.image)], cell.x + 2, cell.y + 4, true);
+      const wxString label = W(row.texts.empty() ? std::string() : row.texts[0]);
+      const wxSize extent = dc.GetTextExtent(label);
+      const wxRect text(cell.x + s + 5, cell.y + (cell.height - extent.y) / 2, extent.x + 4, extent.y);
+      if (row.selected) {
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(focused ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_BTNFACE)));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(text);
+        dc.SetTextForeground(wxSystemSettings::GetColour(focused ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_LISTBOXTEXT));
+      } else {
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+      }
+      dc.DrawText(label, text.x + 2, text.y);
+      if (focused && row.selected) {
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT), 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(text);
+      }
+    }
+  }
+
+  ControlSite& site_;
+  Control& c_;
+  bool detached_ = false;
+  const ImageList* shownImages_ = nullptr;
+  std::vector<wxBitmap> pictures_;
+};
+
 }  // namespace
 
 wxWindow* CreateListView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size) {
   if (c.style() & style::kOwnerDraw) return new OwnerListView(site, parent, c, at, size);
+  if (PlacedIconView::Fits(c)) return new PlacedIconView(site, parent, c, at, size);
   return new ListView(site, parent, c, at, size);
 }
 

@@ -30,13 +30,13 @@ class Dialogs : public ::testing::Test {
     std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
   }
   // Shows the dialog modeless, saves its picture and closes it.
-  void Shoot(plat::Dialog& d, const std::function<void()>& prepare = {}) {
+  void Shoot(plat::Dialog& d, const std::function<void()>& prepare = {}, const std::string& suffix = "") {
     plat::WxUi ui;
     plat::ScopedUiBackend use(ui);
     ASSERT_TRUE(d.Create());
     if (prepare) prepare();
     plat::PumpWxEvents(10);
-    std::string path = QX_BINARY_DIR "/screenshots/dialog_" + std::to_string(d.templateId()) + ".png";
+    std::string path = QX_BINARY_DIR "/screenshots/dialog_" + std::to_string(d.templateId()) + suffix + ".png";
     std::filesystem::remove(path);
     EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
@@ -44,7 +44,7 @@ class Dialogs : public ::testing::Test {
   }
 };
 
-// The application's icon lists for "Select icon": twelve coloured squares in each size, handed
+// The application's icon lists for "Select icon": twenty coloured squares in each size, handed
 // to the pickers for the life of the object.
 class AppIcons {
  public:
@@ -55,7 +55,7 @@ class AppIcons {
         for (int x = 2; x < size - 2; ++x) s.Set(x, y, plat::Rgb(40 * (i % 6), 120, 255 - 20 * i));
       return s;
     };
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 20; ++i) {
       small_.images.push_back(icon(16, i));
       big_.images.push_back(icon(32, i));
     }
@@ -73,6 +73,9 @@ TEST_F(Dialogs, SelectIcon) {
   AppIcons icons;
   CDlgSelectIcon d;
   Shoot(d);
+  // Big icons: rows of eight, wider than the list, which scrolls to the last place.
+  CDlgSelectIcon large;
+  Shoot(large, [&] { large.UserClick(ctl::SelectIcon::BigIcons); }, "_big");
 }
 
 TEST_F(Dialogs, Browse) {

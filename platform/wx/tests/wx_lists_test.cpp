@@ -5,6 +5,7 @@
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/scrolbar.h>
+#include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -29,6 +30,10 @@ dialog 20 "Lists" size=300,200 resizable
   progress 1001 pos=153,127,140,10
   listview 1098 pos=153,142,140,40 report ownerdraw
   button 1 "OK" pos=243,182,50,14 default
+end
+dialog 21 "Icons" size=252,166
+  listview 1086 pos=7,7,238,128 showselalways singlesel
+  button 1 "OK" pos=141,143,50,14 default
 end
 )RES");
   EXPECT_TRUE(set.errors.empty()) << (set.errors.empty() ? "" : set.errors.front());
@@ -308,6 +313,77 @@ TEST_F(GuiLists, RowsChosenWithShiftAreAllSelectedInTheModel) {
   for (int r = 0; r < 6; ++r) {
     EXPECT_EQ(native->GetItemState(r, wxLIST_STATE_SELECTED) != 0, list.rows()[static_cast<size_t>(r)].selected) << r;
   }
+}
+
+// An icon list whose program places its rows shows each at its place: twenty big icons in rows of
+// eight (80 by 40 pixels a cell) are clicked at their places and walked with the arrow keys, and
+// the last column, wider than the list, is scrolled to rather than cut. The toolkit's own icon
+// list laid them out top to bottom in columns.
+TEST(GuiIcons, PlacedIconsShowAtTheirPlacesInRowsAndTakeClicksAndArrows) {
+  if (!HaveWx()) GTEST_SKIP() << "no display";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  ImageList big;
+  big.size = Size{32, 32};
+  for (int i = 0; i < 20; ++i) big.images.emplace_back(32, 32, static_cast<ColorRef>(0x101010 * (i % 12)));
+  class Icons : public Dialog {
+   public:
+    explicit Icons(const ImageList& big) : Dialog(Res().dialogs.at(21)), big_(big) {}
+    bool OnInitDialog() override {
+      Dialog::OnInitDialog();
+      Control& list = Item(1086);
+      list.SetImageList(&big_, false);
+      for (int i = 0; i < 20; ++i) {
+        list.InsertRow(i, std::to_string(1000 + i), i);
+        list.SetRowPosition(i, Point{(i % 8) * 80, (i / 8) * 40});
+      }
+      return true;
+    }
+
+   private:
+    const ImageList& big_;
+  } d(big);
+  ASSERT_TRUE(d.Create());
+  Control& list = d.Item(1086);
+  PumpWxEvents(5);
+  ASSERT_EQ(ActivateShownWindow("Icons"), 0);
+  PumpWxEvents(5);
+  auto* native = static_cast<wxWindow*>(ui.NativeControl(d, 1086));
+  ASSERT_NE(native, nullptr);
+  // The list's client area on the screen: a click in the middle of row 9's cell (second row,
+  // second place) chooses row 9.
+  const wxPoint origin = native->ClientToScreen(wxPoint(0, 0));
+  EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 80 + 40), std::to_string(origin.y + 40 + 20),
+                     "click", "1"}),
+            0);
+  PumpWxEvents(5);
+  EXPECT_EQ(list.NextSelected(), 9);
+  const struct {
+    const char* key;
+    int row;
+  } walk[] = {{"Right", 10}, {"Down", 18}, {"Up", 10}, {"Left", 9}, {"End", 19}, {"Home", 0}, {"Up", 0}};
+  for (const auto& step : walk) {
+    EXPECT_EQ(Xdotool({"key", "--clearmodifiers", step.key}), 0);
+    PumpWxEvents(5);
+    EXPECT_EQ(list.NextSelected(), step.row) << "after " << step.key;
+  }
+  // The eighth place of the first row lies beyond the list's width (8 x 80 pixels): the program
+  // scrolls it into view and a click there takes it.
+  list.SetRowSelected(7, true);
+  list.EnsureVisible(7);
+  PumpWxEvents(5);
+  wxPoint cell7(7 * 80 + 40, 20);
+  if (auto* scrolled = dynamic_cast<wxScrolledCanvas*>(native)) cell7 = scrolled->CalcScrolledPosition(cell7);
+  ASSERT_LT(cell7.x, native->GetClientSize().x) << "the last column cannot be shown";
+  list.SetRowSelected(7, false);
+  list.SetRowSelected(0, true);
+  EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(origin.x + cell7.x), std::to_string(origin.y + cell7.y),
+                     "click", "1"}),
+            0);
+  PumpWxEvents(5);
+  EXPECT_EQ(list.NextSelected(), 7);
+  d.DestroyWindow();
 }
 
 // A list with a limit takes no more characters into its in-place edit: the fourth letter typed
