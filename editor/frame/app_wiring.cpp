@@ -581,7 +581,9 @@ void AppWiring::FillLibraryEnvironment() {
   env.bigIcons = &app_.bigIcons;
   SetAppIconLists(&app_.smallIcons, &app_.bigIcons);
   env.chooseScreen = [this](plat::Window* parent) -> std::optional<std::string> {
+    // Registered screens are the project's own: only its folder is offered.
     CDlgScreen dlg(*services_, 1, app_.project.dir, nullptr, parent);
+    dlg.folderLock = true;
     if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
     return dlg.chosenName;
   };
@@ -633,7 +635,9 @@ void AppWiring::FillPropertyEnvironments() {
     return text;
   };
   attr.selectScreen = [this](const std::string& folder) -> std::optional<std::string> {
+    // A bitmap's screen is one of the given folder's.
     CDlgScreen dlg(*services_, 1, folder, nullptr, mainFrame());
+    dlg.folderLock = true;
     if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
     return dlg.chosenName;
   };

@@ -208,6 +208,49 @@ TEST_F(AppWiringTest, LibraryDialogsShowTheSystemFolderIcons) {
   EXPECT_EQ(fieldImage, 9);
 }
 
+// The screens a project registers, and those a bitmap is linked to, are the project's own: their
+// chooser offers only its folder. Left free, a screen of another project's folder was registered
+// under its name and the next build did not find it.
+TEST_F(AppWiringTest, ScreenChoosersOfTheProjectKeepToItsFolder) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+  namespace scr = ctl::Screen;
+  namespace reg = ctl::RegisterToProject;
+  struct Seen {
+    int opened = 0;
+    std::string folder;
+    bool anyFolderItemEnabled = false;
+  } seen;
+  auto lookAtTheChooser = [&] {
+    ui.OnModal(ctl::dlg::Screen, [&](plat::Dialog& d) {
+      ++seen.opened;
+      seen.folder = d.Item(scr::Folder).text();
+      for (plat::CtrlId id : {scr::FolderLabel, scr::Folder, scr::Select})
+        seen.anyFolderItemEnabled = seen.anyFolderItemEnabled || d.Item(id).enabled();
+      d.UserClick(plat::kIdCancel);
+    });
+  };
+  lookAtTheChooser();
+  ui.OnModal(ctl::dlg::RegisterToProject, [&](plat::Dialog& d) {
+    d.UserSelect(reg::ScreenList, 4);
+    d.UserClick(reg::ReferScreen);
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Frame(*app).RunCommand(cmd::RegisterToProject));
+  EXPECT_EQ(seen.opened, 1);
+  EXPECT_FALSE(seen.anyFolderItemEnabled);
+  EXPECT_NE(seen.folder.find("SAMPLE"), std::string::npos) << seen.folder;
+
+  seen = Seen{};
+  lookAtTheChooser();
+  ASSERT_TRUE(AttrEnv().selectScreen);
+  EXPECT_FALSE(AttrEnv().selectScreen(app->project.dir));
+  EXPECT_EQ(seen.opened, 1);
+  EXPECT_FALSE(seen.anyFolderItemEnabled);
+}
+
 TEST_F(AppWiringTest, MissingScreenOpensNothingAndSaysSo) {
   auto app = MakeApp();
   AppWiring wiring(*app);

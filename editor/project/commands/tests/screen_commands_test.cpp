@@ -21,6 +21,7 @@
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -171,6 +172,56 @@ TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
   ASSERT_EQ(app.states.count(152), 1u);
   EXPECT_EQ(app.states[152].column, 0);
   EXPECT_EQ(app.states[152].order, 1);
+}
+
+// The folder typed into the field is taken once the user leaves the field: the list shows its
+// screens, and the chosen path lies in it. A Japanese folder name whose letters end in a
+// backslash byte in the code page (能力) is one folder, not two.
+TEST_F(ScreenCommands, FolderTypedIntoTheFieldIsListedWhenLeft) {
+  WriteScreen("MAIN.PAD", 640, 480, 4);
+  const std::string japanese = root + "/\xE8\x83\xBD\xE5\x8A\x9B/";  // 能力
+  const std::string empty = root + "/EMPTY/", gone = root + "/GONE/";
+  fs::create_directories(fs::path(japanese));
+  fs::create_directories(fs::path(empty));
+  for (const char* name : {"ONE.PAD", "TWO.PAD"}) {
+    auto screen = fixtures::Screen(640, 480, 4, 20, "");
+    ASSERT_TRUE(plat::SaveFile(plat::StoredPath(japanese) + name, EncodeScreenFile(*screen, kAll, {})));
+  }
+  struct Case {
+    std::string folder;
+    std::vector<std::string> names;
+  } cases[] = {
+      {japanese, {"ONE", "TWO"}},
+      {empty, {}},
+      {gone, {}},  // a folder that is not there holds no screens, without a message
+  };
+  for (const Case& c : cases) {
+    ui.boxes.Clear();
+    std::vector<std::string> listed;
+    std::string status;
+    ui.OnModal(ctl::dlg::Screen, [&](plat::Dialog& d) {
+      d.UserSetText(scr::Folder, c.folder);
+      EXPECT_EQ(Names(d), std::vector<std::string>{"MAIN"}) << "refilled while typing";
+      // The keyboard goes on to the list, as a click or Tab moves it.
+      d.SetFocusTo(scr::ScreenList);
+      d.SendNotify(scr::Folder, plat::Notify::KillFocus);
+      listed = Names(d);
+      status = d.Item(scr::StatusLine).text();
+      EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
+      if (!listed.empty()) d.UserSelect(scr::ScreenList, 1);
+      d.UserClick(listed.empty() ? plat::kIdCancel : plat::kIdOk);
+    });
+    CDlgScreen dlg(app, 0, app.proj.dir, nullptr);
+    const int result = dlg.DoModal();
+    EXPECT_EQ(listed, c.names) << c.folder;
+    EXPECT_EQ(status, "Exist " + std::to_string(c.names.size()) + " screens.") << c.folder;
+    EXPECT_TRUE(ui.boxes.shown().empty()) << c.folder;
+    if (!c.names.empty()) {
+      ASSERT_EQ(result, plat::kIdOk);
+      EXPECT_EQ(dlg.chosenPath, plat::StoredPath(c.folder) + "TWO.PAD");
+      EXPECT_EQ(plat::DiskPath(dlg.chosenPath), c.folder + "TWO.PAD");
+    }
+  }
 }
 
 // The project's global screen is told from the others by its picture in the list.
