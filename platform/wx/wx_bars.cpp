@@ -156,11 +156,8 @@ void ForwardMouse(ControlSite& site, wxWindow* native, CtrlId id) {
   native->Bind(wxEVT_LEFT_UP, [forward](wxMouseEvent& e) { forward(e, MouseAction::LeftUp); });
 }
 
-namespace {
+namespace wxi {
 
-// The folder a chooser opens in: the one asked for, else the nearest folder above it that exists,
-// else the home folder. Given no folder it would open in the toolkit's list of recent files, where
-// a typed path does not enable its Open button.
 std::string StartFolder(const std::string& wanted) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -173,11 +170,11 @@ std::string StartFolder(const std::string& wanted) {
   return std::string(wxGetHomeDir().utf8_str());
 }
 
-}  // namespace
+}  // namespace wxi
 
 int WxUi::RunFolderDialog(FolderDialogSpec& spec) {
   wxDirDialog dlg(wxGetActiveWindow(), wxString::FromUTF8(spec.title.c_str()),
-                  wxString::FromUTF8(StartFolder(spec.folder).c_str()), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+                  wxString::FromUTF8(wxi::StartFolder(spec.folder).c_str()), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   wxi::ShowProgramIcon(&dlg);
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;
   spec.folder = std::string(dlg.GetPath().utf8_str());

@@ -249,22 +249,27 @@ void CloseDropDown() {
 
 wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d);
 
+// The control of the window whose native window (or a part of it) has the keyboard; 0 when none.
+CtrlId NativeFocusOf(WxUi::Impl& impl, const Window& w) {
+  auto it = impl.peers.find(&w);
+  if (it == impl.peers.end()) return 0;
+  wxWindow* focused = wxWindow::FindFocus();
+  for (const auto& c : w.controls()) {
+    wxWindow* n = it->second->Native(c->id());
+    for (wxWindow* f = focused; n && f; f = f->GetParent())
+      if (f == n) return c->id();
+  }
+  return 0;
+}
+
 // The model's focus follows the keyboard before a key reaches a window: a click into another
 // field moves the keyboard without a word to the model. True when one of the window's controls
 // has the keyboard.
 bool FollowNativeFocus(WxUi::Impl& impl, Window& w) {
-  auto it = impl.peers.find(&w);
-  if (it == impl.peers.end()) return false;
-  wxWindow* focused = wxWindow::FindFocus();
-  for (const auto& c : w.controls()) {
-    wxWindow* n = it->second->Native(c->id());
-    bool inside = false;
-    for (wxWindow* f = focused; n && f && !inside; f = f->GetParent()) inside = f == n;
-    if (!inside) continue;
-    if (c->id() != w.focus()) w.SetFocusTo(c->id());
-    return true;
-  }
-  return false;
+  const CtrlId id = NativeFocusOf(impl, w);
+  if (id == 0) return false;
+  if (id != w.focus()) w.SetFocusTo(id);
+  return true;
 }
 
 // Whether a control's text marks the letter as its access key ("&X"; "&&" is a plain "&").
@@ -442,6 +447,28 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     peer->User(0, [&] { used = target->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
     impl.AfterEvent(d);
     if (!used) e.Skip();
+  });
+  // The user moved the keyboard inside the dialog (a click into a field, Tab): the control it
+  // left is told (a folder field takes its folder then), once the toolkit has finished the move,
+  // since what the control does may open a message box.
+  dlg->Bind(wxEVT_CHILD_FOCUS, [&impl, &d, dlg, peer, alive](wxChildFocusEvent& e) {
+    e.Skip();
+    if (alive.expired() || peer->building_) return;
+    dlg->CallAfter([&impl, &d, peer, alive] {
+      if (alive.expired()) return;
+      Window* target = &d;
+      if (auto* sheet = dynamic_cast<PropertySheet*>(&d); sheet && sheet->activeIndex() >= 0)
+        target = &sheet->page(sheet->activeIndex());
+      CtrlId id = NativeFocusOf(impl, *target);
+      if (id == 0 && target != &d) id = NativeFocusOf(impl, *(target = &d));
+      const CtrlId left = target->focus();
+      if (id == 0 || id == left) return;
+      peer->User(0, [&] {
+        target->SetFocusTo(id);
+        if (left != 0 && target->Find(left)) target->SendNotify(left, Notify::KillFocus);
+      });
+      if (!alive.expired()) impl.AfterEvent(d);
+    });
   });
   // A dialog that gets the keyboard back (a message box over it has closed) has its focus on a
   // live control: the control that had it may have been disabled or hidden meanwhile (OK while a
@@ -722,13 +749,55 @@ bool WxUi::PaneInsideParent(const Dialog& pane) const {
   return true;
 }
 
+namespace {
+
+// The file dialog's flags that change what it does, as the callers give them.
+constexpr uint32_t kOfnOverwritePrompt = 0x0002, kOfnFileMustExist = 0x1000;
+
+// A label's access key as the toolkit's own dialogs mark it: "&S" becomes "_S", "&&" a plain "&",
+// and a plain "_" is doubled.
+std::string UnderlineMnemonic(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) out += text[++i] == '&' ? "&" : std::string("_") + text[i];
+    else if (text[i] == '_') out += "__";
+    else out += text[i];
+  }
+  return out;
+}
+
+// Puts the text on the file dialog's accept button. The system's file dialog is the toolkit's
+// native one, whose buttons the toolkit does not reach: they are found through the native
+// dialog's own routines, looked up at run time (nothing changes where they are not there).
+void SetAcceptText(wxFileDialog& dlg, const std::string& text) {
+  using ButtonFor = void* (*)(void*, int);
+  using SetLabel = void (*)(void*, const char*);
+  static const auto buttonFor = reinterpret_cast<ButtonFor>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_widget_for_response"));
+  static const auto setLabel = reinterpret_cast<SetLabel>(dlsym(RTLD_DEFAULT, "gtk_button_set_label"));
+  constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
+  if (text.empty() || !buttonFor || !setLabel || !dlg.GetHandle()) return;
+  if (void* button = buttonFor(dlg.GetHandle(), kAccept)) setLabel(button, UnderlineMnemonic(text).c_str());
+}
+
+}  // namespace
+
+// The dialog opens in the folder of the initial name; a name that is a pattern ("*.PAD") names no
+// file. An open dialog insists on an existing file only when the caller asks for it: a caller
+// that takes only the folder of the chosen path lets the user type a name that is not there.
 int WxUi::RunFileDialog(FileDialogSpec& spec) {
   std::string filter = spec.filter;
   while (!filter.empty() && filter.back() == '|') filter.pop_back();
-  long style = spec.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  wxFileDialog dlg(wxi::DefaultOwner(), W(spec.title), "", W(spec.fileName),
+  long style = spec.open ? wxFD_OPEN : wxFD_SAVE;
+  if (spec.open && (spec.flags & kOfnFileMustExist)) style |= wxFD_FILE_MUST_EXIST;
+  if (!spec.open && (spec.flags & kOfnOverwritePrompt)) style |= wxFD_OVERWRITE_PROMPT;
+  const size_t slash = spec.fileName.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : spec.fileName.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? spec.fileName : spec.fileName.substr(slash + 1);
+  if (name.find_first_of("*?") != std::string::npos) name.clear();
+  wxFileDialog dlg(wxi::DefaultOwner(), W(spec.title), W(wxi::StartFolder(folder)), W(name),
                    filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter), style);
   wxi::ShowProgramIcon(&dlg);
+  SetAcceptText(dlg, spec.okText);
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;
   spec.fileName = U(dlg.GetPath());
   return kIdOk;

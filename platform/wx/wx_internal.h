@@ -106,6 +106,10 @@ void* X11Display();
 
 // The program icon (WxUi::SetProgramIcon) on a top-level window; nothing when none is set.
 void ShowProgramIcon(wxTopLevelWindow* top);
+// The folder a chooser opens in: the one asked for, else the nearest folder above it that exists,
+// else the home folder. Given no folder it would open in the toolkit's list of recent files, where
+// a typed name does not enable its button.
+std::string StartFolder(const std::string& wanted);
 
 // A part of a surface as a toolkit image.
 wxImage SurfaceImage(const Surface& s, const wxRect& part);

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <dlfcn.h>
 #include <unistd.h>
-#include <fstream>
 #include <sstream>
 
 #include <wx/app.h>
@@ -594,6 +594,146 @@ TEST_F(Gui, TheChooserWritesNothingToStandardErrorWithoutASessionBus) {
   const std::string written = ReadAll(err);
   EXPECT_EQ(written.find("dconf"), std::string::npos) << written;
   EXPECT_EQ(written.find("dbus-launch"), std::string::npos) << written;
+}
+
+// A field the user leaves (Tab, or a click into another control) is told so, as a folder field
+// that takes its folder only then expects: with real keys and a real click under the window
+// manager, each leaving reaches the model once, with the text the field had.
+TEST_F(Gui, LeavingAFieldByTabOrByAClickTellsTheField) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  class Fields : public Dialog {
+   public:
+    Fields() : Dialog(Res().dialogs.at(1)) {
+      On(1045, Notify::KillFocus, [this] { left.push_back(Item(1045).text()); });
+    }
+    std::vector<std::string> left;
+  };
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Fields d;
+  ASSERT_TRUE(d.Create());
+  ASSERT_EQ(ActivateShownWindow("Window test"), 0);
+  PumpWxEvents(10);
+  ASSERT_EQ(d.focus(), 1045u);
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "ABC"}), 0);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Tab"}), 0);
+  PumpWxEvents(10);
+  EXPECT_EQ(d.left, std::vector<std::string>{"ABC"});
+  EXPECT_NE(d.focus(), 1045u);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "shift+Tab", "End"}), 0);
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "D"}), 0);
+  PumpWxEvents(10);
+  EXPECT_EQ(d.focus(), 1045u);
+  auto* list = static_cast<wxWindow*>(ui.NativeControl(d, 1050));
+  ASSERT_NE(list, nullptr);
+  const wxPoint middle = list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y / 2));
+  EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(middle.x), std::to_string(middle.y), "click", "1"}), 0);
+  PumpWxEvents(10);
+  EXPECT_EQ(d.left, (std::vector<std::string>{"ABC", "ABCD"}));
+  EXPECT_EQ(d.focus(), 1050u);
+  d.DestroyWindow();
+}
+
+// The file dialog is made as its caller asks: its own button text, its title, opening in the
+// folder of the initial name (a pattern such as "*.PAD" names no file), and an open dialog that is
+// not told that the file must exist takes a name typed by the user that is not there (the screen
+// chooser takes only the folder of what is chosen, and a folder without screens must be choosable).
+// Real keys under the window manager: Ctrl+L, the name, Return.
+TEST_F(Gui, FileDialogKeepsTheCallersTitleButtonAndFlags) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+  };
+  struct Gtk {
+    char* (*currentFolder)(void*);
+    void (*release)(void*);
+    void (*respond)(void*, int);
+    GList* (*toplevels)();
+    void (*freeList)(GList*);
+    size_t (*chooserType)();
+    size_t (*dialogType)();
+    int (*isA)(void*, size_t);
+    int (*visible)(void*);
+    void* (*buttonFor)(void*, int);
+    const char* (*label)(void*);
+  } gtk{};
+  auto find = [](auto& f, const char* name) { f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name)); };
+  find(gtk.currentFolder, "gtk_file_chooser_get_current_folder");
+  find(gtk.release, "g_free");
+  find(gtk.respond, "gtk_dialog_response");
+  find(gtk.toplevels, "gtk_window_list_toplevels");
+  find(gtk.freeList, "g_list_free");
+  find(gtk.chooserType, "gtk_file_chooser_get_type");
+  find(gtk.dialogType, "gtk_dialog_get_type");
+  find(gtk.isA, "g_type_check_instance_is_a");
+  find(gtk.visible, "gtk_widget_get_visible");
+  find(gtk.buttonFor, "gtk_dialog_get_widget_for_response");
+  find(gtk.label, "gtk_button_get_label");
+  if (!gtk.currentFolder || !gtk.release || !gtk.respond || !gtk.toplevels || !gtk.freeList || !gtk.chooserType ||
+      !gtk.dialogType || !gtk.isA || !gtk.visible || !gtk.buttonFor || !gtk.label)
+    GTEST_SKIP() << "not the GTK toolkit";
+  ::setenv("GSETTINGS_BACKEND", "memory", 0);
+  // A folder without a file of the dialog's kind, named in Japanese (ソフト: a backslash byte in
+  // the code page).
+  const std::filesystem::path here =
+      std::filesystem::path(QX_BINARY_DIR) / "test-tmp/file-dialog" / "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88";
+  std::filesystem::remove_all(here);
+  std::filesystem::create_directories(here);
+  std::ofstream(here / "OTHER.TXT") << "x";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FileDialogSpec spec;
+  spec.open = true;
+  spec.fileName = here.string() + "/*.PAD";
+  spec.flags = 0x0004 | 0x0100 | 0x0002;  // hide read-only, no validation, overwrite prompt
+  spec.filter = "Screen (*.PAD)|*.PAD|all (*.*)|*.*||";
+  spec.title = "Select folder";
+  spec.okText = "Select(&S)";
+  std::string button = "(no chooser)", folder;
+  int looks = 0;
+  bool typed = false;
+  ProcessId keys{};
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++looks;
+    void* chooser = nullptr;
+    std::vector<void*> dialogs;
+    GList* all = gtk.toplevels();
+    for (GList* at = all; at; at = at->next) {
+      if (!gtk.visible(at->data) || !gtk.isA(at->data, gtk.dialogType())) continue;
+      dialogs.push_back(at->data);
+      if (gtk.isA(at->data, gtk.chooserType())) chooser = at->data;
+    }
+    gtk.freeList(all);
+    if (chooser && !typed && xtest::ActiveTitle() == "Select folder") {
+      if (void* accept = gtk.buttonFor(chooser, -3)) button = gtk.label(accept) ? gtk.label(accept) : "(none)";
+      char* f = gtk.currentFolder(chooser);
+      folder = f ? f : "";
+      if (f) gtk.release(f);
+      typed = SpawnProcess("/bin/sh",
+                           {"sh", "-c",
+                            "xdotool key ctrl+l && sleep 0.5 && xdotool type --delay 40 NEW.PAD && sleep 0.5 && "
+                            "xdotool key Return"},
+                           &keys);
+      return;
+    }
+    if (looks < 100) return;
+    // Not taken (a box saying the file must exist, say): every dialog is cancelled, the newest first.
+    watch.Stop();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) gtk.respond(*it, -6);
+  });
+  watch.Start(100);
+  const int result = ui.RunFileDialog(spec);
+  watch.Stop();
+  if (typed) WaitProcess(keys);
+  EXPECT_EQ(button, "Select(_S)");
+  EXPECT_EQ(folder, here.string());
+  ASSERT_EQ(result, kIdOk);
+  EXPECT_EQ(spec.fileName, (here / "NEW.PAD").string());
 }
 
 // A button disabled while it has the focus (OK while a dialog's run goes on) hands the focus on to
