@@ -3,6 +3,8 @@
 // long list costs little: the report view reads its texts from the model when it paints them;
 // the icon views insert and delete their native items one by one; owner-drawn rows keep the
 // picture their handler drew until the row changes.
+#include <dlfcn.h>
+
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/headerctrl.h>
@@ -494,6 +496,22 @@ class OwnerListView : public wxPanel, public ModelControl {
   mutable std::vector<wxBitmap> cache_;
 };
 
+// Keeps a scrolled window's bars on the screen whenever its contents run past it. The toolkit's
+// overlay bars show only while the pointer is over them or the view scrolls, and a view whose last
+// column is cut then gives no sign that more is there. Its routine is looked up at run time and
+// applied to the window's own scrolled frame only (nothing changes on another toolkit).
+void KeepScrollBarsShown(wxWindow& w) {
+  using TypeOf = unsigned long (*)();
+  using IsA = int (*)(void*, unsigned long);
+  using SetOverlay = void (*)(void*, int);
+  static const auto scrolledType = reinterpret_cast<TypeOf>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+  static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+  static const auto setOverlay = reinterpret_cast<SetOverlay>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+  void* frame = w.GetHandle();
+  if (!frame || !scrolledType || !isA || !setOverlay || !isA(frame, scrolledType())) return;
+  setOverlay(frame, 0);
+}
+
 // An icon view whose program places its rows (a grid of icons in rows of a given length): each
 // row shows its picture at its place with its label to the right, in a cell as wide as the
 // picture and 48 pixels. The toolkit's own icon list arranges its items itself, top to bottom in
@@ -507,6 +525,7 @@ class PlacedIconView : public wxScrolled<wxWindow>, public ModelControl {
         c_(c) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(8, 8);
+    KeepScrollBarsShown(*this);
     const CtrlId id = c.id();
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
     Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent& e) {

@@ -1,6 +1,8 @@
 // List views, trees, bars and resizable dialogs in real windows.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
@@ -383,6 +385,63 @@ TEST(GuiIcons, PlacedIconsShowAtTheirPlacesInRowsAndTakeClicksAndArrows) {
             0);
   PumpWxEvents(5);
   EXPECT_EQ(list.NextSelected(), 7);
+  d.DestroyWindow();
+}
+
+// Rows of eight small icons (64 by 24 pixels a cell) are wider than the list too: the scroll bar
+// that reaches the last column is there from the start, before any key has scrolled, for small
+// icons as for big ones, and when the program swaps one size for the other.
+TEST(GuiIcons, RowsWiderThanTheListShowTheirScrollBarAtOnce) {
+  if (!HaveWx()) GTEST_SKIP() << "no display";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  ImageList small, big;
+  small.size = Size{16, 16};
+  big.size = Size{32, 32};
+  for (int i = 0; i < 20; ++i) {
+    small.images.emplace_back(16, 16, static_cast<ColorRef>(0x101010 * (i % 12)));
+    big.images.emplace_back(32, 32, static_cast<ColorRef>(0x101010 * (i % 12)));
+  }
+  class Icons : public Dialog {
+   public:
+    explicit Icons(const ImageList& small) : Dialog(Res().dialogs.at(21)), small_(small) {}
+    bool OnInitDialog() override {
+      Dialog::OnInitDialog();
+      Control& list = Item(1086);
+      list.SetImageList(&small_, false);
+      for (int i = 0; i < 20; ++i) {
+        list.InsertRow(i, std::to_string(1000 + i), i);
+        list.SetRowPosition(i, Point{(i % 8) * 64, (i / 8) * 24});
+      }
+      return true;
+    }
+
+   private:
+    const ImageList& small_;
+  } d(small);
+  ASSERT_TRUE(d.Create());
+  PumpWxEvents(5);
+  auto* native = static_cast<wxWindow*>(ui.NativeControl(d, 1086));
+  ASSERT_NE(native, nullptr);
+  ASSERT_LT(native->GetClientSize().x, 8 * 64) << "the list is wide enough for eight small icons";
+  // The horizontal bar is there when its range is more than the part shown and it is no overlay
+  // bar, which the toolkit shows only while the pointer is over it or the view scrolls.
+  using GetOverlay = int (*)(void*);
+  const auto overlay = reinterpret_cast<GetOverlay>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_overlay_scrolling"));
+  auto scrolls = [native, overlay] {
+    return native->GetScrollRange(wxHORIZONTAL) > native->GetScrollThumb(wxHORIZONTAL) &&
+           !(overlay && overlay(native->GetHandle()));
+  };
+  EXPECT_TRUE(scrolls()) << "small icons";
+  Control& list = d.Item(1086);
+  list.SetImageList(&big, false);
+  for (int i = 0; i < 20; ++i) list.SetRowPosition(i, Point{(i % 8) * 80, (i / 8) * 40});
+  PumpWxEvents(5);
+  EXPECT_TRUE(scrolls()) << "big icons";
+  list.SetImageList(&small, false);
+  for (int i = 0; i < 20; ++i) list.SetRowPosition(i, Point{(i % 8) * 64, (i / 8) * 24});
+  PumpWxEvents(5);
+  EXPECT_TRUE(scrolls()) << "small icons again";
   d.DestroyWindow();
 }
 
