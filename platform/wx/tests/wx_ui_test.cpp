@@ -471,40 +471,49 @@ TEST_F(Gui, PasteIntoALimitedComboFieldKeepsTheLettersThatFit) {
   d.DestroyWindow();
 }
 
+// The toolkit's routines the chooser tests find and look at its file dialogs with, looked up at
+// run time.
+struct GList {
+  void* data;
+  GList* next;
+  GList* prev;
+};
+struct GtkChooserRoutines {
+  char* (*currentFolder)(void*) = nullptr;
+  void (*release)(void*) = nullptr;
+  void (*respond)(void*, int) = nullptr;
+  unsigned (*addTimeout)(unsigned, int (*)(void*), void*) = nullptr;
+  GList* (*toplevels)() = nullptr;
+  void (*freeList)(GList*) = nullptr;
+  size_t (*chooserType)() = nullptr;
+  size_t (*dialogType)() = nullptr;
+  int (*isA)(void*, size_t) = nullptr;
+  int (*visible)(void*) = nullptr;
+  void* (*buttonFor)(void*, int) = nullptr;
+  const char* (*label)(void*) = nullptr;
+
+  // True when every routine is there (the GTK toolkit).
+  bool Found() {
+    auto find = [](auto& f, const char* name) {
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name));
+      return f != nullptr;
+    };
+    return find(currentFolder, "gtk_file_chooser_get_current_folder") && find(release, "g_free") &&
+           find(respond, "gtk_dialog_response") && find(addTimeout, "g_timeout_add") &&
+           find(toplevels, "gtk_window_list_toplevels") && find(freeList, "g_list_free") &&
+           find(chooserType, "gtk_file_chooser_get_type") && find(dialogType, "gtk_dialog_get_type") &&
+           find(isA, "g_type_check_instance_is_a") && find(visible, "gtk_widget_get_visible") &&
+           find(buttonFor, "gtk_dialog_get_widget_for_response") && find(label, "gtk_button_get_label");
+  }
+};
+
 // The folder chooser opens in a folder, where a typed path enables Open: the one asked for, the
 // nearest existing one above it, or the home folder. Given none (the memory card's chooser before
 // any card was chosen) it opened in the toolkit's "Recent" list, which has no folder.
 TEST_F(Gui, FolderChooserOpensInAFolder) {
   // The chooser runs the toolkit's own loop: it is found and looked at from a timer of that loop.
-  struct GList {
-    void* data;
-    GList* next;
-    GList* prev;
-  };
-  struct Gtk {
-    char* (*currentFolder)(void*);
-    void (*release)(void*);
-    void (*respond)(void*, int);
-    unsigned (*addTimeout)(unsigned, int (*)(void*), void*);
-    GList* (*toplevels)();
-    void (*freeList)(GList*);
-    size_t (*chooserType)();
-    int (*isA)(void*, size_t);
-    int (*visible)(void*);
-  } gtk{};
-  auto find = [](auto& f, const char* name) { f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name)); };
-  find(gtk.currentFolder, "gtk_file_chooser_get_current_folder");
-  find(gtk.release, "g_free");
-  find(gtk.respond, "gtk_dialog_response");
-  find(gtk.addTimeout, "g_timeout_add");
-  find(gtk.toplevels, "gtk_window_list_toplevels");
-  find(gtk.freeList, "g_list_free");
-  find(gtk.chooserType, "gtk_file_chooser_get_type");
-  find(gtk.isA, "g_type_check_instance_is_a");
-  find(gtk.visible, "gtk_widget_get_visible");
-  if (!gtk.currentFolder || !gtk.release || !gtk.respond || !gtk.addTimeout || !gtk.toplevels || !gtk.freeList ||
-      !gtk.chooserType || !gtk.isA || !gtk.visible)
-    GTEST_SKIP() << "not the GTK toolkit";
+  GtkChooserRoutines gtk;
+  if (!gtk.Found()) GTEST_SKIP() << "not the GTK toolkit";
   // The chooser keeps its own settings in the desktop's store, which a test display lacks.
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
   const std::filesystem::path here = std::filesystem::path(QX_BINARY_DIR) / "test-tmp/folder-chooser";
@@ -520,7 +529,7 @@ TEST_F(Gui, FolderChooserOpensInAFolder) {
   WxUi ui;
   ScopedUiBackend use(ui);
   struct Look {
-    const Gtk& gtk;
+    const GtkChooserRoutines& gtk;
     std::string shown = "(no chooser)";
     int looks = 0;
   };
@@ -643,39 +652,8 @@ TEST_F(Gui, LeavingAFieldByTabOrByAClickTellsTheField) {
 TEST_F(Gui, FileDialogKeepsTheCallersTitleButtonAndFlags) {
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
-  struct GList {
-    void* data;
-    GList* next;
-    GList* prev;
-  };
-  struct Gtk {
-    char* (*currentFolder)(void*);
-    void (*release)(void*);
-    void (*respond)(void*, int);
-    GList* (*toplevels)();
-    void (*freeList)(GList*);
-    size_t (*chooserType)();
-    size_t (*dialogType)();
-    int (*isA)(void*, size_t);
-    int (*visible)(void*);
-    void* (*buttonFor)(void*, int);
-    const char* (*label)(void*);
-  } gtk{};
-  auto find = [](auto& f, const char* name) { f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name)); };
-  find(gtk.currentFolder, "gtk_file_chooser_get_current_folder");
-  find(gtk.release, "g_free");
-  find(gtk.respond, "gtk_dialog_response");
-  find(gtk.toplevels, "gtk_window_list_toplevels");
-  find(gtk.freeList, "g_list_free");
-  find(gtk.chooserType, "gtk_file_chooser_get_type");
-  find(gtk.dialogType, "gtk_dialog_get_type");
-  find(gtk.isA, "g_type_check_instance_is_a");
-  find(gtk.visible, "gtk_widget_get_visible");
-  find(gtk.buttonFor, "gtk_dialog_get_widget_for_response");
-  find(gtk.label, "gtk_button_get_label");
-  if (!gtk.currentFolder || !gtk.release || !gtk.respond || !gtk.toplevels || !gtk.freeList || !gtk.chooserType ||
-      !gtk.dialogType || !gtk.isA || !gtk.visible || !gtk.buttonFor || !gtk.label)
-    GTEST_SKIP() << "not the GTK toolkit";
+  GtkChooserRoutines gtk;
+  if (!gtk.Found()) GTEST_SKIP() << "not the GTK toolkit";
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
   // A folder without a file of the dialog's kind, named in Japanese (ソフト: a backslash byte in
   // the code page).
