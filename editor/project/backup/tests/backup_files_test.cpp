@@ -27,6 +27,18 @@ class BackupFiles : public BackupTest {
       ASSERT_TRUE(set.CopyCurrent());
     }
   }
+
+  // A whole restore of the backup into the target folder for a colour panel, members registered.
+  void Restore(const std::string& target, const std::string& backup, uint32_t& message) {
+    RestoreFileSet restore(Folders());
+    restore.SetFolders(target, backup, "DEMO", &app.proj.library, 8);
+    ASSERT_TRUE(restore.ReadListFiles());
+    while (restore.HasMore()) {
+      ASSERT_TRUE(restore.CurrentSourceExists());
+      ASSERT_TRUE(restore.CopyCurrent());
+    }
+    ASSERT_TRUE(restore.UpdateRestoredProject(message));
+  }
 };
 
 TEST_F(BackupFiles, ListFilesAreWrittenByteForByte) {
@@ -174,15 +186,8 @@ TEST_F(BackupFiles, RestoreReturnsEveryFileAndRegistersTheMembers) {
   WriteFile(target + "OBJ/DEMO.YP5", "old build");
   WriteFile(target + "OBJ3/DEMO.CFG", "old build");
 
-  RestoreFileSet restore(Folders());
-  restore.SetFolders(target, backup, "DEMO", &app.proj.library, 8);
-  ASSERT_TRUE(restore.ReadListFiles());
-  while (restore.HasMore()) {
-    ASSERT_TRUE(restore.CurrentSourceExists());
-    ASSERT_TRUE(restore.CopyCurrent());
-  }
   uint32_t message = 99;
-  ASSERT_TRUE(restore.UpdateRestoredProject(message));
+  ASSERT_NO_FATAL_FAILURE(Restore(target, backup, message));
   EXPECT_EQ(message, 0u);
   for (const auto& [name, content] : files) EXPECT_EQ(ReadFile(target + name), content) << name;
   EXPECT_EQ(ReadFile(target + "KANJI.F16"), Bytes(400, 6));
@@ -229,15 +234,8 @@ TEST_F(BackupFiles, RestoredJapaneseMembersStayInTheCodePage) {
   WriteFile(backup + "$LIS$TEX.TXT", hyouji + ", " + hyouji + ".TEX\r\n" + nouryoku + ", " + nouryoku + ".TEX\r\n");
   WriteFile(backup + "\u8868\u793A.TEX", "hyouji");
   WriteFile(backup + "\u80FD\u529B.TEX", "nouryoku");
-  RestoreFileSet restore(Folders());
-  restore.SetFolders(Folder("NEW"), backup, "DEMO", &app.proj.library, 8);
-  ASSERT_TRUE(restore.ReadListFiles());
-  while (restore.HasMore()) {
-    ASSERT_TRUE(restore.CurrentSourceExists());
-    ASSERT_TRUE(restore.CopyCurrent());
-  }
   uint32_t message = 99;
-  ASSERT_TRUE(restore.UpdateRestoredProject(message));
+  ASSERT_NO_FATAL_FAILURE(Restore(Folder("NEW"), backup, message));
   EXPECT_EQ(ReadFile(app.prog + "LIB/TEX/\u8868\u793A.TEX"), "hyouji");
   EXPECT_EQ(ReadFile(app.prog + "LIB/TEX/\u80FD\u529B.TEX"), "nouryoku");
   for (const std::string& name : {hyouji, nouryoku}) {
