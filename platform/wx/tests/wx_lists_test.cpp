@@ -317,6 +317,27 @@ TEST_F(GuiLists, RowsChosenWithShiftAreAllSelectedInTheModel) {
   }
 }
 
+// Twenty icons placed in rows of eight, as "Select icon" places them: each cell as wide as the
+// picture and 48 pixels, as high as the picture and 8.
+class PlacedIcons : public Dialog {
+ public:
+  explicit PlacedIcons(const ImageList& images) : Dialog(Res().dialogs.at(21)), images_(images) {}
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    Control& list = Item(1086);
+    list.SetImageList(&images_, false);
+    const int s = images_.size.cx;
+    for (int i = 0; i < 20; ++i) {
+      list.InsertRow(i, std::to_string(1000 + i), i);
+      list.SetRowPosition(i, Point{(i % 8) * (s + 48), (i / 8) * (s + 8)});
+    }
+    return true;
+  }
+
+ private:
+  const ImageList& images_;
+};
+
 // An icon list whose program places its rows shows each at its place: twenty big icons in rows of
 // eight (80 by 40 pixels a cell) are clicked at their places and walked with the arrow keys, and
 // the last column, wider than the list, is scrolled to rather than cut. The toolkit's own icon
@@ -329,23 +350,7 @@ TEST(GuiIcons, PlacedIconsShowAtTheirPlacesInRowsAndTakeClicksAndArrows) {
   ImageList big;
   big.size = Size{32, 32};
   for (int i = 0; i < 20; ++i) big.images.emplace_back(32, 32, static_cast<ColorRef>(0x101010 * (i % 12)));
-  class Icons : public Dialog {
-   public:
-    explicit Icons(const ImageList& big) : Dialog(Res().dialogs.at(21)), big_(big) {}
-    bool OnInitDialog() override {
-      Dialog::OnInitDialog();
-      Control& list = Item(1086);
-      list.SetImageList(&big_, false);
-      for (int i = 0; i < 20; ++i) {
-        list.InsertRow(i, std::to_string(1000 + i), i);
-        list.SetRowPosition(i, Point{(i % 8) * 80, (i / 8) * 40});
-      }
-      return true;
-    }
-
-   private:
-    const ImageList& big_;
-  } d(big);
+  PlacedIcons d(big);
   ASSERT_TRUE(d.Create());
   Control& list = d.Item(1086);
   PumpWxEvents(5);
@@ -402,23 +407,7 @@ TEST(GuiIcons, RowsWiderThanTheListShowTheirScrollBarAtOnce) {
     small.images.emplace_back(16, 16, static_cast<ColorRef>(0x101010 * (i % 12)));
     big.images.emplace_back(32, 32, static_cast<ColorRef>(0x101010 * (i % 12)));
   }
-  class Icons : public Dialog {
-   public:
-    explicit Icons(const ImageList& small) : Dialog(Res().dialogs.at(21)), small_(small) {}
-    bool OnInitDialog() override {
-      Dialog::OnInitDialog();
-      Control& list = Item(1086);
-      list.SetImageList(&small_, false);
-      for (int i = 0; i < 20; ++i) {
-        list.InsertRow(i, std::to_string(1000 + i), i);
-        list.SetRowPosition(i, Point{(i % 8) * 64, (i / 8) * 24});
-      }
-      return true;
-    }
-
-   private:
-    const ImageList& small_;
-  } d(small);
+  PlacedIcons d(small);
   ASSERT_TRUE(d.Create());
   PumpWxEvents(5);
   auto* native = static_cast<wxWindow*>(ui.NativeControl(d, 1086));
