@@ -568,10 +568,6 @@ void TurnPage(PropertySheet& sheet, int step) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Return presses the default button from wherever the keyboard is, without moving the keyboard
 // there as a click would: a button that leaves the window open (OK with nothing chosen yet) leaves
 // the keys with the list or field the user is in.
