@@ -54,7 +54,8 @@ struct Screen {
   uint16_t reg = 0;
   std::string name;
   bool global = false;
-  plat::Bytes file;
+  std::span<const uint8_t> file;  // the compiled file: image.bytes
+  KindFileImage image;
   std::array<uint32_t, 7> r{};
   uint32_t cl = 0, dl = 0, tl = 0;
   std::array<Table, kTables> tables;
@@ -158,9 +159,10 @@ std::optional<std::vector<PartNames>> ParseNames(std::span<const uint8_t> n, pla
 }
 
 // Reads and checks one compiled screen file.
-bool LoadScreen(Screen& s, plat::Bytes file, plat::Endian panel) {
-  s.file = std::move(file);
-  const auto& f = s.file;
+bool LoadScreen(Screen& s, KindFileImage image, plat::Endian panel) {
+  s.image = std::move(image);
+  s.file = s.image.bytes;
+  const auto f = s.file;
   if (f.size() < kLinkDirectory + 28) return false;
   for (size_t i = 0; i < 7; ++i) s.r[i] = s.U32(kLinkDirectory + 4 * i);
   const size_t body = f.size() - kLinkDirectory;
@@ -178,10 +180,10 @@ bool LoadScreen(Screen& s, plat::Bytes file, plat::Endian panel) {
   auto vars = ParseVariables(s.tables[0], panel);
   if (!vars) return false;
   s.vars = std::move(*vars);
-  auto names = ParseNames(std::span(f).subspan(kLinkDirectory + s.r[1], s.r[2] - s.r[1]), panel);
+  auto names = ParseNames(f.subspan(kLinkDirectory + s.r[1], s.r[2] - s.r[1]), panel);
   if (!names) return false;
   s.parts = std::move(*names);
-  s.devices = SplitDeviceArea(std::span(f).subspan(kLinkDirectory + s.r[6]));
+  s.devices = SplitDeviceArea(f.subspan(kLinkDirectory + s.r[6]));
   return true;
 }
 
@@ -221,6 +223,7 @@ class Linker {
   int16_t Start();
   int16_t BetweenPasses();
   int16_t Finish();
+  void RecordImages();
   void Worsen(int16_t r) { result_ = WorseResult(result_, r); }
   bool BuildScreenList();
   void FillMemberLists();
@@ -298,6 +301,9 @@ class Linker {
   enum class Phase { kStart, kFirstPass, kBetween, kSecondPass, kFinish } phase_ = Phase::kStart;
   size_t next_ = 0;  // the next screen of the pass under way
   std::vector<VarDecl> systemVars_;
+  // The last link's record of the compiled screens, and its images (into its bytes).
+  plat::Bytes recordBytes_;
+  RecordedImages recorded_;
 };
 
 uint32_t Linker::Position(const Screen* sc, uint32_t base, uint32_t pos) const {
@@ -455,8 +461,9 @@ int16_t Linker::FirstPass(Screen& sc) {
   upper.push_back('\0');
   UpperSjis(upper.data());
   sc.name = upper.data();
-  // A screen converted in this run comes from memory while its file is still the one written.
-  auto file = ReadKindFileKept(s_, kKindPob, sc.name.c_str());
+  // A screen converted in this run comes from memory while its file is still the one written;
+  // one unchanged since the last link from that link's record.
+  auto file = ReadKindFileRecorded(s_, kKindPob, sc.name.c_str(), recorded_);
   if (!file) {
     s_.LogF("Cannot create data of Screen[%s].(EL009)\n", sc.name.c_str());
     return kStepFailed;
@@ -902,6 +909,11 @@ int16_t Linker::Start() {
   }
   FillMemberLists();
   texts_ = TextIndexMap(s_);
+  // A record that is missing, cannot be read or is damaged serves no screen: each is read.
+  if (auto record = ReadKindFile(s_, kKindLinkImages, nullptr)) {
+    recordBytes_ = std::move(*record);
+    recorded_ = DecodeRecordedImages(recordBytes_);
+  }
   return kStepDone;
 }
 
@@ -938,7 +950,35 @@ int16_t Linker::BetweenPasses() {
   return kStepDone;
 }
 
+// The largest compiled screen the record keeps: what it saves is the opening and reading of many
+// small files; a large one (a screen of thousands of program lines) is read from its file as fast,
+// and kept in the record it would be held twice in memory once it changed.
+constexpr size_t kLargestRecordedImage = size_t(64) << 10;
+
+// Keeps the screens' images for the next link, unless the record read serves nearly all of them
+// as it stands: after a build that compiled a few screens the next link reads those few again,
+// rather than every image being written anew each time (and held twice while it is written).
+void Linker::RecordImages() {
+  size_t served = 0, missing = 0;
+  for (const Screen& sc : screens_) {
+    if (sc.image.recorded) ++served;
+    else if (sc.image.settled && sc.file.size() <= kLargestRecordedImage) ++missing;
+  }
+  // Images the record lacks for fewer than an eighth of the screens, and fewer than an eighth of
+  // its own unused.
+  if (missing * 8 < screens_.size() && (recorded_.size() - served) * 8 < recorded_.size()) return;
+  std::vector<RecordedImage> images;
+  std::unordered_set<std::string> paths;
+  images.reserve(screens_.size());
+  for (const Screen& sc : screens_)
+    if (sc.image.settled && sc.file.size() <= kLargestRecordedImage && paths.insert(sc.image.state.path).second)
+      images.push_back({sc.image.state, sc.file});
+  // Without a record the next link reads every screen: a write that fails costs no more than that.
+  WriteKindFile(s_, kKindLinkImages, nullptr, EncodeRecordedImages(images), 1);
+}
+
 int16_t Linker::Finish() {
+  RecordImages();
   // References made inside the system functions.
   if (!usedFunctions_.empty()) {
     std::array<Table, kTables> st{};

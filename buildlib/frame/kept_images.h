@@ -8,8 +8,10 @@
 // the disk.
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "buildlib/frame/build_inputs.h"
 #include "platform/base/bytes.h"
@@ -49,5 +51,25 @@ class KeptImages {
   size_t bytes_ = 0;
   size_t limit_;
 };
+
+// The images a build keeps for the next one: the compiled screens the link read, each with the
+// status its file had when the bytes were its contents ("<project>.LNK" beside them). A later
+// link takes an image instead of reading the file while the file's status is still the recorded
+// one, so that only the screens compiled or changed since are read. Only a status that speaks for
+// its bytes is recorded: one taken after the build's own write of the file, or one whose times
+// were older than the moment it was taken (a file that could still change within the same tick
+// of the clock without its times moving is read again).
+struct RecordedImage {
+  FileState state;                  // its path is the key
+  std::span<const uint8_t> bytes;   // into the record's bytes (decoded) or the caller's (encoded)
+};
+using RecordedImages = std::unordered_map<std::string, RecordedImage>;
+// The record's bytes: a head naming the form, then per image a frame (its length, the state and
+// the bytes, a digest of both), in the order given.
+plat::Bytes EncodeRecordedImages(std::span<const RecordedImage> images);
+// The images of a record, their bytes pointing into bytes (which must outlive them). Anything
+// else (another form, a damaged or cut frame, a path twice, bytes that are not the size the
+// status gives, a status of no plain file) is no record: nothing is taken.
+RecordedImages DecodeRecordedImages(std::span<const uint8_t> bytes);
 
 }  // namespace kiltrum

@@ -57,6 +57,7 @@ const KindPath kKindPaths[] = {
     {50, Folder::Output, nullptr, ".BLD", true},
     {51, Folder::Output, nullptr, ".PBS", true},
     {52, Folder::Output, nullptr, ".ENS", true},
+    {53, Folder::Output, nullptr, ".LNK", true},
     {101, Folder::Work, nullptr, ".PAC", false},
     {102, Folder::Work, nullptr, ".FIG", false},
     {103, Folder::Work, nullptr, ".BTM", false},
@@ -153,7 +154,7 @@ std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, con
   if (!path || path->empty()) return path;
   // The build logs and the build's own records of its files are no inputs of the build.
   if (kind == kKindCompileErr || kind == kKindDeviceErr || kind == kKindBuildStamp ||
-      kind == kKindScreenStamps || kind == kKindMemberStamp)
+      kind == kKindScreenStamps || kind == kKindMemberStamp || kind == kKindLinkImages)
     return path;
   if (s.inputs) s.inputs->Named(*path);
   if (s.named) {
@@ -275,6 +276,39 @@ std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& s, int16_t kind,
   if (!path || path->empty()) return std::nullopt;
   if (auto kept = s.keptImages.Take(*path, s.statuses)) return kept;
   return LoadKindFile(*path, kind, nullptr);
+}
+
+std::optional<KindFileImage> ReadKindFileRecorded(const BuildSession& s, int16_t kind, const char* name,
+                                                  const RecordedImages& record) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  KindFileImage image;
+  if (auto kept = s.keptImages.Take(*path, s.statuses)) {
+    // The status the build's own write left, which the image was just compared with.
+    image.owned = std::move(*kept);
+    image.bytes = image.owned;
+    image.state = s.statuses.Status(*path);
+    image.settled = true;
+    return image;
+  }
+  const FileState& now = s.statuses.Status(*path, false);
+  if (auto it = record.find(*path); it != record.end() && now.exists && now.SameStatus(it->second.state)) {
+    image.bytes = it->second.bytes;
+    image.state = now;
+    image.recorded = true;
+    image.settled = true;
+    return image;
+  }
+  // The status is taken before the read: a file changed after it shows a status of its own to
+  // the next build, which reads it again.
+  image.state = now;
+  auto read = LoadKindFile(*path, kind, nullptr);
+  if (!read) return std::nullopt;
+  image.owned = std::move(*read);
+  image.bytes = image.owned;
+  image.settled = now.exists && now.size == int64_t(image.owned.size()) &&
+                  (s.statuses.WroteThisBuild(*path) || !IsRacy(now));
+  return image;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "buildlib/frame/build_inputs.h"
+#include "buildlib/frame/kept_images.h"
 #include "platform/base/bytes.h"
 #include "platform/base/replace_file.h"
 
@@ -34,6 +35,7 @@ enum : int16_t {
   kKindBuildStamp = 50,  // the files and result of the last download data build (".BLD")
   kKindScreenStamps = 51,  // what each compiled screen was made from (".PBS")
   kKindMemberStamp = 52,   // what the member cache file was made from (".ENS")
+  kKindLinkImages = 53,    // the compiled screens as the last link read them (".LNK")
   kKindPac = 101,
   kKindPo3 = 108,
   kKindDriverPac = 109,  // a protocol driver of the first generation (".PT3")
@@ -72,6 +74,19 @@ std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& session, int16
 // file is still the one written (one status call); the image is let go either way.
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& session, int16_t kind,
                                             const char* name);
+// A kind's file as a reader that records what it read for the next build (the link) takes it:
+// its bytes and the status they stand for.
+struct KindFileImage {
+  plat::Bytes owned;               // the bytes when read, or kept by this run
+  std::span<const uint8_t> bytes;  // the file's bytes: owned, or the record's image
+  FileState state;                 // the file's status the bytes stand for
+  bool recorded = false;           // taken from the record
+  bool settled = false;            // the status speaks for the bytes: they may be recorded
+};
+// Reads a whole file of a kind as ReadKindFileKept does, or takes the record's image of it while
+// the file's status (as the build took it) is the recorded one, without opening the file.
+std::optional<KindFileImage> ReadKindFileRecorded(const BuildSession& session, int16_t kind,
+                                                  const char* name, const RecordedImages& record);
 // The first bytes of a kind's file, up to limit (fewer when the file is shorter); nullopt when
 // the file cannot be opened or read.
 std::optional<plat::Bytes> ReadKindFileHead(const BuildSession& session, int16_t kind,

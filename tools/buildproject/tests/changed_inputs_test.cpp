@@ -144,6 +144,105 @@ TEST(ChangedInputs, TheNextBuildWritesWhatABuildFromNothingWrites) {
                         cases);
 }
 
+// A screen of the sample's kind whose part runs program (a later screen's addresses of the
+// global variables move with the variables of the screens before it).
+plat::Bytes ScreenWithProgram(int n, const std::string& program) {
+  auto s = fixtures::Screen(640, 480, 4, 16);
+  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(16, 12), "Screen " + std::to_string(n), 15));
+  auto part = fixtures::LibraryPart(400, 100, 4, 16);
+  auto sw = fixtures::Switch("RUN", Box(20, 20, 99, 79));
+  fixtures::BindDevice(sw, "00", "M0" + std::to_string(n));
+  AppendControl(part->controls, sw);
+  AppendPart(s->parts, fixtures::Part("P1", Box(40, 120, 439, 219), *part));
+  s->program.SetText(program);
+  return EncodeScreenFile(*s, kEverywhere, {});
+}
+
+// Flips one byte of a file in place, its size and modification time kept.
+void FlipByte(const std::string& path, size_t at) {
+  const timespec before = TimeOf(path);
+  auto bytes = plat::LoadFile(path);
+  ASSERT_TRUE(bytes.ok()) << path;
+  ASSERT_LT(at, bytes->size()) << path;
+  (*bytes)[at] ^= 0x5A;
+  Save(path, *bytes);
+  SetTime(path, before);
+}
+
+// The link takes the compiled screens it read last time from its record ("<project>.LNK")
+// while their files are as recorded: after each change the build writes what a build from
+// nothing of the same files writes.
+TEST(ChangedInputs, ALinkFromItsRecordWritesWhatABuildFromNothingWrites) {
+  auto program = [](const std::string& globals, const std::string& uses) {
+    return "GLOBAL " + globals + "\nCONF\nDIM A%\nA% = 1\n" + uses + "END CONF\n";
+  };
+  auto setting = [&](const std::string& globals, const std::string& uses) {
+    return [=](const std::string& f) { Save(f + "SAMPLE/SETTING.PAD", ScreenWithProgram(2, program(globals, uses))); };
+  };
+  auto removeLevel = [](const std::string& f) {
+    const std::string reg = f + "SAMPLE/SAMPLE.REG";
+    auto bytes = plat::LoadFile(reg);
+    ASSERT_TRUE(bytes.ok());
+    std::string text(bytes->begin(), bytes->end());
+    const size_t at = text.find("0004=LEVEL\r\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.erase(at, 12);
+    Save(reg, plat::Bytes(text.begin(), text.end()));
+  };
+  struct LinkCase {
+    const char* what;
+    std::function<void(const std::string& folder)> change;
+    bool shows;  // the change reaches the transmission file
+  };
+  const LinkCase cases[] = {
+      {"a screen that adds a global variable", setting("G1%, G2%", "G1% = 2\nG2% = 3\n"), true},
+      {"a screen that removes a global variable", setting("G2%", "G2% = 3\n"), true},
+      {"a screen that renames a global variable", setting("H1%", "H1% = 2\n"), true},
+      {"a screen removed from the project", removeLevel, true},
+      {"a compiled screen changed with its size and time put back",
+       [](const std::string& f) { FlipByte(f + "SAMPLE/OBJ/TREND.POB", 200); }, false},
+      {"a damaged record, and a screen changed",
+       [&](const std::string& f) {
+         setting("G1%", "G1% = 4\n")(f);
+         const std::string record = f + "SAMPLE/OBJ/SAMPLE.LNK";
+         FlipByte(record, size_t(fs::file_size(record) / 2));
+       },
+       true},
+  };
+  const std::string root = std::string(QX_TEST_TMP) + "/changed-inputs/";
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root + "project/";
+    fs::remove_all(root);
+    fs::create_directories(folder);
+    fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
+    KeepProjectOut(folder, "SAMPLE");
+    setting("G1%", "G1% = 2\n")(folder);
+    Save(folder + "SAMPLE/TREND.PAD", ScreenWithProgram(3, program("G1%, G3%", "G3% = G1%\n")));
+    const std::string output = folder + "SAMPLE/OBJ/SAMPLE.YP5";
+
+    CommandOutcome first = BuildProject(folder, "SAMPLE");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(fs::exists(folder + "SAMPLE/OBJ/SAMPLE.LNK"));
+    auto before = plat::LoadFile(output);
+    ASSERT_TRUE(before.ok());
+    c.change(folder);
+    if (HasFatalFailure()) return;
+    CommandOutcome next = BuildProject(folder, "SAMPLE");
+    ASSERT_EQ(next.status, 0) << next.output;
+    auto built = plat::LoadFile(output);
+    ASSERT_TRUE(built.ok());
+
+    fs::remove_all(folder + "SAMPLE/OBJ");
+    CommandOutcome clean = BuildProject(folder, "SAMPLE");
+    ASSERT_EQ(clean.status, 0) << clean.output;
+    auto fromNothing = plat::LoadFile(output);
+    ASSERT_TRUE(fromNothing.ok());
+    EXPECT_EQ(*fromNothing != *before, c.shows) << "the change shows (or not) in the transmission file";
+    EXPECT_TRUE(*built == *fromNothing) << "the build after the change sent stale data";
+  }
+}
+
 // The first-generation panels' screens go through two converted files (PAC, then PO3).
 TEST(ChangedInputs, AFirstGenerationBuildWritesWhatABuildFromNothingWrites) {
   // MAIN takes LEVEL's contents (a different screen of the same project).

@@ -71,7 +71,7 @@ int RunProcess(const std::vector<std::string>& argv, const fs::path& out) { retu
 // Files whose bytes hold the time they were made: the build's records, not its outputs.
 bool TimeStamped(const fs::path& p) {
   const std::string e = p.extension().string();
-  return e == ".BLD" || e == ".CMB" || e == ".ENS" || e == ".PBS" || e == ".LZS";
+  return e == ".BLD" || e == ".CMB" || e == ".ENS" || e == ".PBS" || e == ".LZS" || e == ".LNK";
 }
 
 // Every output of a project's output folders by name (time-stamped records aside).

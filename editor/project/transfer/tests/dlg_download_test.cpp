@@ -282,7 +282,7 @@ TEST_F(DownloadDialog, TicksOfManyScreensWriteWhatOneStepAtATimeWrites) {
     auto files = FilesOf(app.proj.objFolder);
     std::erase_if(files, [](const auto& f) {
       const std::string ext = std::filesystem::path(f.first).extension().string();
-      return ext == ".BLD" || ext == ".CMB" || ext == ".ENS" || ext == ".PBS" || ext == ".LZS";
+      return ext == ".BLD" || ext == ".CMB" || ext == ".ENS" || ext == ".PBS" || ext == ".LZS" || ext == ".LNK";
     });
     return files;
   };
@@ -323,7 +323,7 @@ TEST_F(DownloadDialog, ABuildInPiecesWritesWhatAWholeBuildWrites) {
       auto files = FilesOf(app.proj.objFolder);
       std::erase_if(files, [](const auto& f) {
         const std::string ext = std::filesystem::path(f.first).extension().string();
-        return ext == ".BLD" || ext == ".CMB" || ext == ".ENS" || ext == ".PBS" || ext == ".LZS";
+        return ext == ".BLD" || ext == ".CMB" || ext == ".ENS" || ext == ".PBS" || ext == ".LZS" || ext == ".LNK";
       });
       return files;
     };
