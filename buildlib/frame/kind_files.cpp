@@ -394,10 +394,16 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
   // Modes 2 and 3 write text lines with CR LF ends; 1 and 4 the bytes as they are.
   plat::Bytes lines;
   if (mode == 2 || mode == 3) {
+    // The text between line ends is copied a run at a time (a build's lists run to megabytes).
     lines.reserve(bytes.size() + bytes.size() / 8);
-    for (uint8_t b : bytes) {
-      if (b == '\n') lines.push_back('\r');
-      lines.push_back(b);
+    for (size_t at = 0; at < bytes.size();) {
+      const void* found = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+      const size_t end = found ? size_t(static_cast<const uint8_t*>(found) - bytes.data()) : bytes.size();
+      lines.insert(lines.end(), bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(end));
+      if (!found) break;
+      lines.push_back('\r');
+      lines.push_back('\n');
+      at = end + 1;
     }
   }
   const std::span<const uint8_t> out = mode == 2 || mode == 3 ? std::span<const uint8_t>(lines) : bytes;

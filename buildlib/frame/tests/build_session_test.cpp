@@ -205,6 +205,14 @@ TEST(KindFiles, WriteModes) {
   EXPECT_EQ(ReadText(p.outputDir + "DEMO.PLC"), "a\r\nb");
   ASSERT_TRUE(WriteKindFile(s, kKindPlcList, nullptr, bytes, 1));
   EXPECT_EQ(ReadText(p.outputDir + "DEMO.PLC"), "a\nb");
+  // Every line end becomes CR LF, at the ends and side by side too; a CR already there stays.
+  const std::pair<std::string, std::string> texts[] = {
+      {"", ""}, {"\n", "\r\n"}, {"\nab\n\n", "\r\nab\r\n\r\n"}, {"x\r\ny", "x\r\r\ny"}};
+  for (const auto& [text, stored] : texts) {
+    ASSERT_TRUE(WriteKindFile(s, kKindPlcList, nullptr,
+                              {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 2));
+    EXPECT_EQ(ReadText(p.outputDir + "DEMO.PLC"), stored) << text;
+  }
   EXPECT_EQ(DeleteKindFile(s, kKindPlcList), 0);
   EXPECT_EQ(DeleteKindFile(s, kKindPlcList), -1);
   BufFree(s.log);
