@@ -174,7 +174,7 @@ void FlipByte(const std::string& path, size_t at) {
 // nothing of the same files writes.
 TEST(ChangedInputs, ALinkFromItsRecordWritesWhatABuildFromNothingWrites) {
   auto program = [](const std::string& globals, const std::string& uses) {
-    return "GLOBAL " + globals + "\nCONF\nDIM A%\nA% = 1\n" + uses + "END CONF\n";
+    return "CONF\nGLOBAL " + globals + "\nDIM A%\nA% = 1\n" + uses + "END CONF\n";
   };
   auto setting = [&](const std::string& globals, const std::string& uses) {
     return [=](const std::string& f) { Save(f + "SAMPLE/SETTING.PAD", ScreenWithProgram(2, program(globals, uses))); };
@@ -199,13 +199,35 @@ TEST(ChangedInputs, ALinkFromItsRecordWritesWhatABuildFromNothingWrites) {
       {"a screen that removes a global variable", setting("G2%", "G2% = 3\n"), true},
       {"a screen that renames a global variable", setting("H1%", "H1% = 2\n"), true},
       {"a screen removed from the project", removeLevel, true},
+      {"a screen compiled by a build that stopped before its link",
+       [&](const std::string& f) {
+         setting("G1%, G2%", "G2% = 5\n")(f);
+         const std::string trend = f + "SAMPLE/TREND.PAD";
+         auto kept = plat::LoadFile(trend);
+         ASSERT_TRUE(kept.ok());
+         Save(trend, ScreenWithProgram(3, "CONF\nA% = (\nEND CONF\n"));
+         CommandOutcome failed = BuildProject(f, "SAMPLE");
+         ASSERT_NE(failed.status, 0) << failed.output;
+         ASSERT_NE(failed.output.find("Deal with screen SETTING"), std::string::npos) << failed.output;
+         Save(trend, *kept);
+       },
+       true},
+      {"a screen compiled by a build whose link left the record as it was",
+       [&](const std::string& f) {
+         // One screen of thirteen changed: the record keeps its old image of SETTING.
+         setting("G1%, G2%", "G2% = 6\n")(f);
+         CommandOutcome between = BuildProject(f, "SAMPLE");
+         ASSERT_EQ(between.status, 0) << between.output;
+         Save(f + "SAMPLE/TREND.PAD", ScreenWithProgram(3, program("G1%, G3%", "G3% = 7\n")));
+       },
+       true},
       {"a compiled screen changed with its size and time put back",
        [](const std::string& f) { FlipByte(f + "SAMPLE/OBJ/TREND.POB", 200); }, false},
       {"a damaged record, and a screen changed",
        [&](const std::string& f) {
          setting("G1%", "G1% = 4\n")(f);
          const std::string record = f + "SAMPLE/OBJ/SAMPLE.LNK";
-         FlipByte(record, size_t(fs::file_size(record) / 2));
+         for (size_t at = 64; at < fs::file_size(record); at += 997) FlipByte(record, at);
        },
        true},
   };
@@ -219,6 +241,22 @@ TEST(ChangedInputs, ALinkFromItsRecordWritesWhatABuildFromNothingWrites) {
     KeepProjectOut(folder, "SAMPLE");
     setting("G1%", "G1% = 2\n")(folder);
     Save(folder + "SAMPLE/TREND.PAD", ScreenWithProgram(3, program("G1%, G3%", "G3% = G1%\n")));
+    // Eight screens more, so that a build of one changed screen keeps the record as it is.
+    {
+      const std::string reg = folder + "SAMPLE/SAMPLE.REG";
+      auto bytes = plat::LoadFile(reg);
+      ASSERT_TRUE(bytes.ok());
+      std::string text(bytes->begin(), bytes->end()), more;
+      for (int n = 5; n <= 12; ++n) {
+        const std::string name = "MORE" + std::to_string(n);
+        more += "00" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "=" + name + "\r\n";
+        Save(folder + "SAMPLE/" + name + ".PAD", ScreenWithProgram(n, program("G1%", "A% = " + std::to_string(n) + "\n")));
+      }
+      const size_t at = text.find("0004=LEVEL\r\n");
+      ASSERT_NE(at, std::string::npos) << text;
+      text.insert(at + 12, more);
+      Save(reg, plat::Bytes(text.begin(), text.end()));
+    }
     const std::string output = folder + "SAMPLE/OBJ/SAMPLE.YP5";
 
     CommandOutcome first = BuildProject(folder, "SAMPLE");
