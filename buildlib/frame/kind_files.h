@@ -75,7 +75,7 @@ std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& session, int16
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& session, int16_t kind,
                                             const char* name);
 // A kind's file as a reader that records what it read for the next build (the link) takes it:
-// its bytes and the status they stand for.
+// its bytes and the status they stand for. Moved, not copied: bytes may point into owned.
 struct KindFileImage {
   plat::Bytes owned;               // the bytes when read, or kept by this run
   std::span<const uint8_t> bytes;  // the file's bytes: owned, or the record's image
