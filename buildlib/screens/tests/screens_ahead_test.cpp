@@ -122,7 +122,9 @@ TEST(ScreensAhead, EveryCallReportsWritesAndStopsAsOnOneThread) {
       AheadProject many("many" + std::to_string(goOn) + std::to_string(threads), broken);
       const Build b = many.Run(threads, goOn, [&](int slot) {
         // The second call converted the screens after it too.
-        if (slot == 2) EXPECT_EQ(many.p.session.aheadScreens.size(), 4 * threads - 1);
+        if (slot == 2) {
+          EXPECT_EQ(many.p.session.aheadScreens.size(), 4 * threads - 1);
+        }
       });
       EXPECT_EQ(b.results, reference.results);
       EXPECT_EQ(b.logs, reference.logs);
