@@ -183,15 +183,17 @@ bool ConvertAhead(BuildSession& s, const std::string& name) {
     plat::PathCacheScope scope(w->paths);
     for (size_t j; (j = next.fetch_add(1)) < batch.size();) ConvertOnWorker(*w, batch[j], done[j]);
   };
+  // The calling thread only waits: what it asks of the system stays the same from build to
+  // build, however the screens fall to the threads.
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < used; ++t) {
+  for (size_t t = 0; t < used; ++t) {
     try {
       pool.emplace_back(work, s.workerSessions[t].get());
     } catch (const std::system_error&) {
       break;  // the threads there are take the batch
     }
   }
-  work(s.workerSessions[0].get());
+  if (pool.empty()) work(s.workerSessions[0].get());
   for (std::thread& t : pool) t.join();
   s.aheadScreens.assign(std::make_move_iterator(done.begin()), std::make_move_iterator(done.end()));
   s.aheadRecords = RecordsOf(s);
