@@ -184,6 +184,22 @@ void BuildSession::ForgetRun() {
   keptImages.Clear();
   readImages.Clear();
   screenReadBuffer = plat::Bytes();
+  aheadScreens.clear();
+  aheadRecords = {};
+  aheadNextSlot = 0;
+  lastScreenConverted = false;
+  workerSessions.clear();
+}
+
+void BuildSession::BindWorker(BuildSession& w) const {
+  w.Bind(project, modelExtension, registrations, texts, functions, textureLibrary, bitmapLibrary, bitmapPad);
+  w.language = language;
+  w.plcType = plcType;
+  w.plcVariant = plcVariant;
+  w.deviceErrorFlag = deviceErrorFlag;
+  w.runInProgress = runInProgress;
+  // Folders changed since the worker's last batch are read again.
+  w.paths.Revalidate();
 }
 
 void BuildSession::KeepRead(const std::string& path, std::span<const uint8_t> bytes) {

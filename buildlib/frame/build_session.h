@@ -2,7 +2,10 @@
 // The state of one call into the build library: the caller's records, the screen being built,
 // the message log and the PLC selection. The exports hold one session and serve one call at a
 // time; every routine of the library works on the session it is handed.
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -21,6 +24,21 @@
 #include "platform/base/path.h"
 
 namespace kiltrum {
+
+// A screen converted ahead of its own call on a worker thread of the build: what its conversion
+// made and logged, and every file it read with the status that file had before the read. The
+// screen's call takes it only while each of those files still has that status.
+struct ConvertedScreen {
+  std::string name;        // upper-cased, as the converter names the screen
+  bool converted = false;  // false: left to its own call (its compiled file looked current)
+  int16_t result = -1;     // the conversion's result (0 made) and the screen's status
+  int16_t status = 0;
+  plat::Bytes image;       // the compiled file
+  std::string log;         // the lines the conversion logged
+  std::vector<std::pair<int16_t, std::string>> named;  // kind and path of every file made
+  std::vector<FileState> seen;  // the status each named file had before it was read
+  std::optional<plat::Bytes> read;  // the screen file's bytes as read
+};
 
 class BuildSession {
  public:
@@ -156,6 +174,20 @@ class BuildSession {
   // The buffer the screen calls read their screen files into, kept between the calls of a run
   // for its room (a buffer per screen would be taken and given back for every screen).
   plat::Bytes screenReadBuffer;
+  // Screens converted ahead of their calls, in the order their calls are expected; the records
+  // and the slot after the last of them that they were converted for. A call that does not come
+  // as expected lets go of them all.
+  std::deque<ConvertedScreen> aheadScreens;
+  std::array<const void*, 6> aheadRecords{};
+  int aheadNextSlot = 0;
+  // Whether the last screen call of the run converted its screen.
+  bool lastScreenConverted = false;
+  // The sessions the worker threads convert in, kept for the run (their read buffers and folder
+  // listings). threadLimit bounds the threads (0: one for each processor the build may run on).
+  std::vector<std::unique_ptr<BuildSession>> workerSessions;
+  unsigned threadLimit = 0;
+  // Binds a worker's session to what this session has bound for the call under way.
+  void BindWorker(BuildSession& worker) const;
   // Keeps the bytes of the file at path just read in this call (only while a run is in progress,
   // and not for a file whose status could miss a change).
   void KeepRead(const std::string& path, std::span<const uint8_t> bytes);

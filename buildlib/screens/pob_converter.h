@@ -22,6 +22,7 @@
 namespace kiltrum {
 
 class BuildSession;
+struct ConvertedScreen;
 
 namespace screens {
 
@@ -453,6 +454,11 @@ class PobConverter {
   // ---- Steps of the screen (public for tests).
   int16_t ConvertPadToPob();
   int16_t CheckPobUpToDate();
+  // The conversion proper of a screen found not current: the compiled file's image, the
+  // result and every file named, into done (the lines it logs go to the session's log).
+  void ConvertImage(ConvertedScreen& done);
+  // Writes the converted screen's file and its record, or removes the file of a failed one.
+  int16_t WriteConverted(ConvertedScreen& done);
   int16_t ConvertPadContents();
   // The drawing conversion of one drawings block at the cursor: -1 failed, 2 no figure,
   // 1 a bitmap was converted, 0 otherwise. Mode 0 screens and parts, 1 texture files.
@@ -477,6 +483,9 @@ class PobConverter {
   int16_t status = 0;
   uint16_t errorPartsFlag = 0;
   plat::Bytes pad;
+  // Set on a worker thread: the screen file's bytes as read go here, for the screen's own call
+  // to keep for the packer, instead of to the session.
+  std::optional<plat::Bytes>* keepReadInto = nullptr;
   size_t cursor = 0;
   size_t partRecordAt = 0;  // the current part's head in the screen file
   int16_t partWidth = 0, partHeight = 0;

@@ -1,10 +1,17 @@
 // The frame of one screen's conversion: naming the screen, the up-to-date test of its POB, reading
 // the screen file, walking its drawings, parts and programs and writing the finished file.
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
@@ -16,6 +23,7 @@
 #include "model/part_record.h"
 #include "platform/base/codepage.h"
 #include "platform/base/mbcs_name.h"
+#include "platform/base/path.h"
 
 namespace kiltrum {
 
@@ -47,6 +55,149 @@ void AppendName(plat::Bytes& out, const std::string& name) {
   size_t at = out.size();
   out.resize(at + 10, 0);
   std::memcpy(out.data() + at, name.data(), std::min<size_t>(name.size(), 9));
+}
+
+// ---- Screens converted ahead of their calls.
+//
+// The screens of a build are converted independently of each other until the link; only their
+// outputs, records and messages go in order. So the call of a screen that needs converting, in
+// a run of calls, converts the registered screens that follow it too, a batch on a few threads,
+// each thread taking the next screen not yet taken in a session of its own. Every call then
+// takes its screen's conversion, logs its lines and writes its file as a conversion of its own
+// would; a screen whose files changed since they were read is converted again in its call.
+
+constexpr unsigned kMaxThreads = 8;
+constexpr size_t kScreensPerThread = 4;
+
+unsigned BuildThreads(const BuildSession& s) {
+  if (s.threadLimit != 0) return std::min(s.threadLimit, kMaxThreads);
+  unsigned n = 0;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = unsigned(CPU_COUNT(&set));
+  if (n == 0) n = std::thread::hardware_concurrency();
+  return std::clamp(n, 1u, kMaxThreads);
+}
+
+std::array<const void*, 6> RecordsOf(const BuildSession& s) {
+  return {s.project, s.modelExtension, s.registrations, s.texts, s.functions, s.textureLibrary};
+}
+
+bool IsGlobalName(const BuildSession& s, const std::string& name) {
+  const char* global = s.registrations ? s.registrations->names[0] : nullptr;
+  return global && plat::EqualsNoCase(name, global);
+}
+
+// The screen's conversion made ahead, when it is the one the calls were expected to reach next;
+// a call that comes otherwise lets go of every conversion made ahead.
+std::optional<ConvertedScreen> TakeConvertedAhead(BuildSession& s, const std::string& name) {
+  if (s.aheadScreens.empty()) return std::nullopt;
+  if (s.runInProgress && s.aheadScreens.front().name == name && s.aheadRecords == RecordsOf(s)) {
+    ConvertedScreen c = std::move(s.aheadScreens.front());
+    s.aheadScreens.pop_front();
+    return c;
+  }
+  s.aheadScreens.clear();
+  return std::nullopt;
+}
+
+// Whether every file the conversion read still has the status it had before the read (taken
+// now in this call, as a conversion of the call would take it). A status that could miss a
+// change of its file is not trusted.
+bool StillAsRead(BuildSession& s, const ConvertedScreen& c) {
+  for (const FileState& seen : c.seen)
+    if (IsRacy(seen) || !s.statuses.Status(seen.path).SameStatus(seen)) return false;
+  return true;
+}
+
+void ResetLog(GrowBuffer& log) { log.length = log.writePosition = 0; }
+
+// Converts one screen in a worker's session.
+void ConvertOnWorker(BuildSession& w, const std::string& name, ConvertedScreen& out) {
+  out.name = name;
+  try {
+    w.statuses.Clear();
+    w.statuses.BeginCall();
+    ResetLog(w.log);
+    w.screenName = name;
+    w.isGlobalScreen = IsGlobalName(w, name);
+    auto compiler = MakePobScreenCompiler(w);
+    PobConverter c(w, *compiler);
+    c.screenName = name;
+    c.globalScreen = w.isGlobalScreen;
+    c.keepReadInto = &out.read;
+    c.ConvertImage(out);
+    out.log.assign(w.log.text());
+    out.seen.reserve(out.named.size());
+    for (const auto& [kind, path] : out.named) {
+      const FileState* taken = w.statuses.Taken(path);
+      if (!taken) throw std::logic_error("a file named without its status");
+      out.seen.push_back(*taken);
+    }
+  } catch (...) {
+    // Its own call converts it again, and meets the failure there.
+    out = ConvertedScreen{};
+    out.name = name;
+  }
+  ResetLog(w.log);
+  w.statuses.EndCall();
+}
+
+// Converts the screen of the call and the registered screens after it on the build's threads
+// (each of them, current or not: the calls decide); false when the build has one thread, or the
+// screen is not among the registered.
+bool ConvertAhead(BuildSession& s, const std::string& name) {
+  if (!s.runInProgress || !s.registrations) return false;
+  const unsigned threads = BuildThreads(s);
+  if (threads < 2) return false;
+  const char* const* names = s.registrations->names;
+  // The screen's slot: the first of its name from the slot after the last batch on.
+  int slot = -1;
+  for (int from : {s.aheadNextSlot, 0}) {
+    for (int k = from; k < MKC_REG_SLOTS && slot < 0; ++k)
+      if (names[k] && *names[k] && plat::EqualsNoCase(name, names[k])) slot = k;
+    if (slot >= 0) break;
+  }
+  if (slot < 0) return false;
+  std::vector<std::string> batch{name};
+  std::set<std::string> inBatch{name};
+  int k = slot + 1;
+  // A name met twice ends the batch: its second call finds the file its first made.
+  for (; k < MKC_REG_SLOTS && batch.size() < threads * kScreensPerThread; ++k) {
+    if (!names[k] || !*names[k]) continue;
+    std::string next = UpperName(std::string(names[k]));
+    if (!inBatch.insert(next).second) break;
+    batch.push_back(std::move(next));
+  }
+  s.aheadNextSlot = k;
+
+  const size_t used = std::min<size_t>(threads, batch.size());
+  while (s.workerSessions.size() < used) {
+    s.workerSessions.push_back(std::make_unique<BuildSession>());
+    // The folders as this session has read them (each is checked again before its use).
+    s.workerSessions.back()->paths = s.paths;
+  }
+  for (size_t t = 0; t < used; ++t) s.BindWorker(*s.workerSessions[t]);
+  std::vector<ConvertedScreen> done(batch.size());
+  std::atomic<size_t> next{0};
+  auto work = [&batch, &done, &next](BuildSession* w) {
+    plat::PathCacheScope scope(w->paths);
+    for (size_t j; (j = next.fetch_add(1)) < batch.size();) ConvertOnWorker(*w, batch[j], done[j]);
+  };
+  // The calling thread only waits: what it asks of the system stays the same from build to
+  // build, however the screens fall to the threads.
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < used; ++t) {
+    try {
+      pool.emplace_back(work, s.workerSessions[t].get());
+    } catch (const std::system_error&) {
+      break;  // the threads there are take the batch
+    }
+  }
+  if (pool.empty()) work(s.workerSessions[0].get());
+  for (std::thread& t : pool) t.join();
+  s.aheadScreens.assign(std::make_move_iterator(done.begin()), std::make_move_iterator(done.end()));
+  s.aheadRecords = RecordsOf(s);
+  return true;
 }
 
 }  // namespace
@@ -146,8 +297,26 @@ int16_t PobConverter::CheckPobUpToDate() {
 
 int16_t PobConverter::ConvertPadToPob() {
   int16_t rc = CheckPobUpToDate();
+  std::optional<ConvertedScreen> ahead = TakeConvertedAhead(session, screenName);
+  // Screens are converted ahead once two in a row of the run needed it (a build that changes a
+  // screen or two converts no others).
+  const bool inRow = session.lastScreenConverted;
+  session.lastScreenConverted = rc > 0;
   if (rc <= 0) return rc;
+  if (!ahead && inRow && ConvertAhead(session, screenName)) ahead = TakeConvertedAhead(session, screenName);
+  if (ahead && ahead->converted && StillAsRead(session, *ahead)) {
+    // The worker's lines, in the place the conversion on this thread would have logged them.
+    session.Log(ahead->log);
+    status = ahead->status;
+    if (ahead->read) KeepKindFileRead(session, kKindPad, screenName.c_str(), *ahead->read);
+    return WriteConverted(*ahead);
+  }
+  ConvertedScreen done;
+  ConvertImage(done);
+  return WriteConverted(done);
+}
 
+void PobConverter::ConvertImage(ConvertedScreen& done) {
   partCount = removableCount = controlEntryCount = switchGroupCount = 0;
   tallies = {};
   partName.clear();
@@ -157,7 +326,8 @@ int16_t PobConverter::ConvertPadToPob() {
   compiler.Init(screenName);
 
   int16_t result = -1;
-  plat::Bytes image;
+  plat::Bytes& image = done.image;
+  image.clear();
   // Every file the conversion reads is noted, its status taken before it is read.
   NotedFiles noted(session);
   do {
@@ -191,22 +361,29 @@ int16_t PobConverter::ConvertPadToPob() {
     if (AssemblePobSections(image) < 0) break;
     result = 0;
   } while (false);
+  done.named = noted.Take();
+  done.result = result;
+  done.status = status;
+  done.converted = true;
+  for (plat::Bytes& s : sections) s.clear();
+}
 
+int16_t PobConverter::WriteConverted(ConvertedScreen& done) {
+  int16_t result = done.result;
+  plat::Bytes& image = done.image;
   // Nothing is written for a failed screen, so no file of it can pass the up-to-date test.
-  const auto named = noted.Take();
   if (result == 0 && status == 0) {
     if (!WriteKindFile(session, kKindPob, screenName.c_str(), image, 1)) {
       Log("Cannot write Screen[%s.POB].\n", screenName.c_str());
       result = -1;
     } else {
       static constexpr int16_t kNotInputs[] = {kKindPob, kKindCompileErr, kKindDeviceErr};
-      RecordScreenStamp(session, screenName, screenName, kKindPob, named, kNotInputs,
+      RecordScreenStamp(session, screenName, screenName, kKindPob, done.named, kNotInputs,
                         std::span(image).first(std::min(image.size(), kPobHeaderSize)));
       // The link of this run takes the file from memory while it is still the one written.
       KeepKindFileImage(session, kKindPob, screenName.c_str(), std::move(image));
     }
   }
-  for (plat::Bytes& s : sections) s.clear();
   if (status != 0 || result < 0) DeleteKindFile(session, kKindPob, screenName.c_str());
   return result;
 }
@@ -225,7 +402,10 @@ int16_t PobConverter::ConvertPadContents() {
   }
   // The screen file's bytes as read go to the packer of the project's files, which then need not
   // read it again (the conversion changes some of them in place).
-  KeepKindFileRead(session, kKindPad, screenName.c_str(), pad);
+  if (keepReadInto)
+    keepReadInto->emplace(pad);
+  else
+    KeepKindFileRead(session, kKindPad, screenName.c_str(), pad);
   int16_t rc = -1;
   if (pad.size() < kPadDrawings + 16) {
     ReportDamagedFile();
