@@ -23,6 +23,31 @@ extern char** environ;
 
 namespace e2e {
 
+namespace {
+
+// scripts/run-tests runs the end-to-end tests side by side, each on a display of its own with its
+// own window manager: CTest hands each test one of the displays its resource list names
+// (resource "displays", id "d" and the display's number) in CTEST_RESOURCE_GROUP_0_DISPLAYS
+// ("id:d88,slots:1"). That display becomes the program's DISPLAY before any test runs, so that
+// everything the test starts (the editor, xdotool) and every connection it opens goes there.
+// Without that variable (a test run by hand, or one at a time) DISPLAY stays as it is.
+[[maybe_unused]] const bool kDisplayTaken = [] {
+  const char* groups = std::getenv("CTEST_RESOURCE_GROUP_COUNT");
+  const char* kind = std::getenv("CTEST_RESOURCE_GROUP_0");
+  const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+  if (!groups || std::atoi(groups) < 1 || !kind || std::string(kind) != "displays" || !given) return false;
+  const std::string text = given;
+  const size_t at = text.find("id:d");
+  if (at == std::string::npos) return false;
+  const size_t end = text.find(',', at);
+  const std::string number = text.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}();
+
+}  // namespace
+
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};

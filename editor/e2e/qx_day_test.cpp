@@ -181,7 +181,12 @@ class QxDay : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
-    root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_day";
+    // A folder of the display's own: cases may run at the same time, each on a display of its own
+    // (the folder's name stays short: the cases type paths below it).
+    std::string display = std::getenv("DISPLAY");
+    display.erase(std::remove_if(display.begin(), display.end(), [](char c) { return !std::isalnum(uint8_t(c)); }),
+                  display.end());
+    root = fs::path(QX_BINARY_DIR) / ("test-tmp/qx_day_" + display);
     fs::remove_all(root);
     fs::create_directories(root / "config/qx");
     fs::create_directories(root / "run");
