@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,34 @@ std::string Slurp(const fs::path& p) {
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitForFile(const fs::path& file, double seconds, const std::function<bool()>& stop) {
+  // The watch is set before the first look, so a file that arrives in between is seen either way.
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd >= 0 && inotify_add_watch(fd, file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+    close(fd);
+    return Within(seconds, [&] { return fs::exists(file) || stop(); }) && fs::exists(file);
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+  bool there = false;
+  for (;;) {
+    if ((there = fs::exists(file)) || stop()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (fd < 0) {
+      Pause(int(std::min<int64_t>(left.count(), 50)));
+      continue;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, int(std::min<int64_t>(left.count(), 50))) > 0) {
+      char events[4096];
+      while (read(fd, events, sizeof events) > 0) {
+      }
+    }
+  }
+  if (fd >= 0) close(fd);
+  return there;
+}
 
 namespace {
 

@@ -462,7 +462,7 @@ class QxDay : public ::testing::Test {
       fs::remove(path);
       if (!EditorRuns()) return false;
       ::kill(qx.pid, SIGUSR1);
-      if (Within(20, [&] { return fs::exists(path) || !EditorRuns(); }) && fs::exists(path) &&
+      if (e2e::WaitForFile(path, 20, [&] { return !EditorRuns(); }) &&
           e2e::ParseReport(Slurp(path), r))
         return true;
     }
