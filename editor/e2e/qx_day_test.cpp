@@ -189,6 +189,12 @@ class QxDay : public ::testing::Test {
     root = fs::path(QX_BINARY_DIR) / ("test-tmp/qx_day_" + display);
     fs::remove_all(root);
     fs::create_directories(root / "config/qx");
+    // The text fields' caret stands still (the toolkit's own setting, read from the test's
+    // configuration folder): a blinking one keeps a window's pixels from settling until the
+    // toolkit stops the blinking, some ten seconds later, and the waits for a settled window or
+    // display would last that long.
+    fs::create_directories(root / "config/gtk-3.0");
+    std::ofstream(root / "config/gtk-3.0/settings.ini") << "[Settings]\ngtk-cursor-blink = false\n";
     fs::create_directories(root / "run");
     prog = root / "prog";
     fs::copy(QX_SOURCE_DIR "/samples", prog, fs::copy_options::recursive);
