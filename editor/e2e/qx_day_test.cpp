@@ -181,12 +181,13 @@ class QxDay : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
-    // A folder of the display's own: cases may run at the same time, each on a display of its own
-    // (the folder's name stays short: the cases type paths below it).
+    // A folder of the display's own, named by its number: cases may run at the same time, each
+    // on a display of its own. (The editor takes no folder name of more than 8 letters in the
+    // paths the cases type.)
     std::string display = std::getenv("DISPLAY");
     display.erase(std::remove_if(display.begin(), display.end(), [](char c) { return !std::isalnum(uint8_t(c)); }),
                   display.end());
-    root = fs::path(QX_BINARY_DIR) / ("test-tmp/qx_day_" + display);
+    root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_day" / display.substr(0, 8);
     fs::remove_all(root);
     fs::create_directories(root / "config/qx");
     // The text fields' caret stands still (the toolkit's own setting, read from the test's
