@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +24,65 @@ extern char** environ;
 
 namespace e2e {
 
+namespace {
+
+// scripts/run-tests runs the end-to-end tests side by side, each on a display of its own with its
+// own window manager: CTest hands each test one of the displays its resource list names
+// (resource "displays", id "d" and the display's number) in CTEST_RESOURCE_GROUP_0_DISPLAYS
+// ("id:d88,slots:1"). That display becomes the program's DISPLAY before any test runs, so that
+// everything the test starts (the editor, xdotool) and every connection it opens goes there.
+// Without that variable (a test run by hand, or one at a time) DISPLAY stays as it is.
+[[maybe_unused]] const bool kDisplayTaken = [] {
+  const char* groups = std::getenv("CTEST_RESOURCE_GROUP_COUNT");
+  const char* kind = std::getenv("CTEST_RESOURCE_GROUP_0");
+  const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+  if (!groups || std::atoi(groups) < 1 || !kind || std::string(kind) != "displays" || !given) return false;
+  const std::string text = given;
+  const size_t at = text.find("id:d");
+  if (at == std::string::npos) return false;
+  const size_t end = text.find(',', at);
+  const std::string number = text.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}();
+
+}  // namespace
+
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitForFile(const fs::path& file, double seconds, const std::function<bool()>& stop) {
+  // The watch is set before the first look, so a file that arrives in between is seen either way.
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd >= 0 && inotify_add_watch(fd, file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+    close(fd);
+    return Within(seconds, [&] { return fs::exists(file) || stop(); }) && fs::exists(file);
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+  bool there = false;
+  for (;;) {
+    if ((there = fs::exists(file)) || stop()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (fd < 0) {
+      Pause(int(std::min<int64_t>(left.count(), 50)));
+      continue;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, int(std::min<int64_t>(left.count(), 50))) > 0) {
+      char events[4096];
+      while (read(fd, events, sizeof events) > 0) {
+      }
+    }
+  }
+  if (fd >= 0) close(fd);
+  return there;
+}
 
 namespace {
 

@@ -35,6 +35,11 @@ bool Within(double seconds, F done) {
   return true;
 }
 
+// Waits until the file is there, or `stop` holds, for up to the seconds; true when it is there.
+// A program that puts the file in place whole (it renames it there) ends the wait at once: the
+// folder's notice of the new name wakes the wait, which checks `stop` at least every 50 ms.
+bool WaitForFile(const fs::path& file, double seconds, const std::function<bool()>& stop);
+
 // Runs xdotool with the arguments; true when it ended with 0.
 bool Xdo(std::vector<std::string> args);
 // A key or chord in xdotool's names ("alt+p", "Escape").

@@ -3,7 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "editor/e2e/e2e_support.h"
 
@@ -50,6 +53,32 @@ TEST(E2eSupport, LettersOutsideTheKeyMapReachABusyProgram) {
   for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], typed[i % 3]) << "letter " << i;
   XDestroyWindow(d, w);
   XCloseDisplay(d);
+}
+
+// A report put in place whole by another program ends the wait at once; without it the wait
+// ends at its bound, or as soon as the program it waits on has ended.
+TEST(E2eSupport, WaitForFileEndsWhenTheFileIsPutInPlace) {
+  const fs::path dir = fs::path(QX_BINARY_DIR) / "test-tmp/e2e_support_wait";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "report.txt";
+  std::thread writer([&] {
+    Pause(300);
+    std::ofstream(dir / "report.txt.tmp") << "end\n";
+    fs::rename(dir / "report.txt.tmp", file);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitForFile(file, 20, [] { return false; }));
+  writer.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(Slurp(file), "end\n");
+
+  fs::remove(file);
+  EXPECT_FALSE(WaitForFile(file, 0.3, [] { return false; }));
+  const auto stopped = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitForFile(file, 20, [] { return true; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
+  fs::remove_all(dir);
 }
 
 }  // namespace

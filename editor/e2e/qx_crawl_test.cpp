@@ -350,7 +350,7 @@ class Crawler {
       fs::remove(path);
       if (!qx.Running()) return false;
       kill(qx.pid(), SIGUSR1);
-      if (Within(20, [&] { return fs::exists(path) || !qx.Running(); }) && fs::exists(path)) {
+      if (WaitForFile(path, 20, [&] { return !qx.Running(); })) {
         text = Slurp(path);
         if (ParseReport(text, r)) return true;
       }
@@ -843,7 +843,7 @@ class Crawler {
       std::string shown = ValueOf(open, ctl->id);
       for (size_t at = 0; at < std::string(kJapanese).size(); at += 3) {
         Type(std::string(kJapanese).substr(at, 3), 0);
-        Within(2, [&] { return ValueOf(open, ctl->id) != shown; });
+        Handled(open, ctl->id, shown, 2);
         shown = ValueOf(open, ctl->id);
       }
     }
@@ -956,6 +956,22 @@ class Crawler {
   }
 
   // What a control of a window shows now.
+  // After keys into a field: waits until the field shows other than it did, or until the program
+  // has handled the keys and the field stays as it was (a full field refuses a letter): a first
+  // report, then two in a row the same, as Steady takes them. At most `seconds`.
+  void Handled(unsigned long top, int id, const std::string& was, double seconds) {
+    std::string text, last;
+    int same = 0;
+    Within(seconds, [&] {
+      Report r;
+      if (!AskText(text, r)) return true;
+      for (const Report::Ctl* c : r.ControlsOf(top))
+        if (c->id == id && c->value != was) return true;
+      same = text == last ? same + 1 : 0;
+      last = text;
+      return same >= 2;
+    });
+  }
   std::string ValueOf(unsigned long top, int id) {
     Report r;
     if (!Ask(r)) return "";
@@ -1110,11 +1126,11 @@ class Crawler {
       // The letters one at a time, each once the field has shown what came before, as a person
       // watching the field types them.
       std::string shown = ValueOf(open, ctl->id);
-      Within(3, [&] { return ValueOf(open, ctl->id) != ctl->value; });
+      Handled(open, ctl->id, ctl->value, 3);
       for (size_t at = 0; at < std::string(kJapanese).size(); at += 3) {
         shown = ValueOf(open, ctl->id);
         Type(std::string(kJapanese).substr(at, 3), 0);
-        Within(2, [&] { return ValueOf(open, ctl->id) != shown; });
+        Handled(open, ctl->id, shown, 2);
       }
       ++fieldsTyped;
     }

@@ -181,9 +181,21 @@ class QxDay : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
-    root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_day";
+    // A folder of the display's own, named by its number: cases may run at the same time, each
+    // on a display of its own. (The editor takes no folder name of more than 8 letters in the
+    // paths the cases type.)
+    std::string display = std::getenv("DISPLAY");
+    display.erase(std::remove_if(display.begin(), display.end(), [](char c) { return !std::isalnum(uint8_t(c)); }),
+                  display.end());
+    root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_day" / display.substr(0, 8);
     fs::remove_all(root);
     fs::create_directories(root / "config/qx");
+    // The text fields' caret stands still (the toolkit's own setting, read from the test's
+    // configuration folder): a blinking one keeps a window's pixels from settling until the
+    // toolkit stops the blinking, some ten seconds later, and the waits for a settled window or
+    // display would last that long.
+    fs::create_directories(root / "config/gtk-3.0");
+    std::ofstream(root / "config/gtk-3.0/settings.ini") << "[Settings]\ngtk-cursor-blink = false\n";
     fs::create_directories(root / "run");
     prog = root / "prog";
     fs::copy(QX_SOURCE_DIR "/samples", prog, fs::copy_options::recursive);
@@ -457,7 +469,7 @@ class QxDay : public ::testing::Test {
       fs::remove(path);
       if (!EditorRuns()) return false;
       ::kill(qx.pid, SIGUSR1);
-      if (Within(20, [&] { return fs::exists(path) || !EditorRuns(); }) && fs::exists(path) &&
+      if (e2e::WaitForFile(path, 20, [&] { return !EditorRuns(); }) &&
           e2e::ParseReport(Slurp(path), r))
         return true;
     }

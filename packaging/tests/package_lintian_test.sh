@@ -40,7 +40,11 @@ if dpkg-deb -f "$deb" Maintainer | grep -q '@localhost>'; then
   suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
   echo "The maintainer is the default $(dpkg-deb -f "$deb" Maintainer): lintian's bogus-mail-host is left out"
 fi
-lintian -I --tag-display-limit 0 "${suppress[@]}" "$deb" >"$scratch/lintian.log" 2>&1 || true
+# Every check but the spelling of the programs' strings: in a test build's programs (the
+# sanitizers' names of every variable and source line among them) it takes most of lintian's time,
+# some minutes, and its findings are informational only (spelling-error-in-binary), none of which
+# this check fails on.
+lintian -I --tag-display-limit 0 -X binaries/spelling "${suppress[@]}" "$deb" >"$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
 errors=$(grep -c '^E:' "$scratch/lintian.log" || true)
 ((errors == 0)) || fail "lintian reports $errors error(s)"
