@@ -27,6 +27,8 @@
 #include <wx/utils.h>
 #include <wx/vlbox.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "platform/wx/wx_peer.h"
@@ -66,7 +68,45 @@ bool BeyondByteLimit(const Control& m, const std::string& now) {
   return bytes > limit && bytes > CodePageLength(m.text());
 }
 
+// A click opens the toolkit's drop-down list in a menu of its own and leaves the keyboard in the
+// control that had it, where the arrow keys then went (after a page round trip too). On the
+// desktop the list that the user opened has the keyboard: it takes it as its rows drop down.
+void TakeKeyboardOnDropDown(wxChoice* ch) {
+  using Notify = void (*)(void*, void*, void*);
+  using Connect = unsigned long (*)(void*, const char*, Notify, void*, void*, int);
+  static const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+  if (!connect || !ch->GetHandle()) return;
+  const Notify dropped = [](void* widget, void*, void* data) {
+    using Get = void (*)(void*, const char*, ...);
+    static const auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "g_object_get"));
+    int shown = 0;
+    if (get) get(widget, "popup-shown", &shown, nullptr);
+    auto* list = static_cast<wxChoice*>(data);
+    if (shown && list->IsEnabled() && !wxi::KeyboardIn(list)) list->SetFocus();
+  };
+  // The handler goes with the toolkit's widget, which goes with the control.
+  connect(ch->GetHandle(), "notify::popup-shown", dropped, ch, nullptr, 0);
+}
+
 }  // namespace
+
+namespace wxi {
+
+bool KeyboardIn(wxWindow* n) {
+  bool named = false;
+  for (wxWindow* f = wxWindow::FindFocus(); n && f && !named; f = f->GetParent()) named = f == n;
+  if (!named) return false;
+  using FocusOf = void* (*)(void*);
+  using IsAncestor = int (*)(void*, void*);
+  static const auto focusOf = reinterpret_cast<FocusOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+  static const auto isAncestor = reinterpret_cast<IsAncestor>(dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+  wxWindow* top = wxGetTopLevelParent(n);
+  if (!focusOf || !isAncestor || !top || !top->GetHandle() || !n->GetHandle()) return true;
+  void* shown = focusOf(top->GetHandle());
+  return shown && (shown == n->GetHandle() || isAncestor(shown, n->GetHandle()));
+}
+
+}  // namespace wxi
 
 // The focus mark of a drawn control: a dotted frame one dot inside the rectangle, in black and
 // white dots by turns, so that it shows on every colour a swatch can have.
@@ -115,6 +155,13 @@ class OwnerCombo : public wxOwnerDrawnComboBox, public wxi::ModelBound {
     Bind(wxEVT_SET_FOCUS, redraw);
     Bind(wxEVT_KILL_FOCUS, redraw);
   }
+  // The toolkit makes a combo box that gets a child window unable to take the keyboard itself,
+  // so that a field inside it takes it instead; the window of the dropped-down list, made as the
+  // list first opens, counts as such a child. A drawn list has no field: it goes on taking the
+  // keyboard itself. Otherwise, from its first opening on, giving it the keyboard only tells the
+  // toolkit's own record (which then names the list) while the display keeps sending the keys
+  // to the control that had them, a field of the page once the page has been turned away and back.
+  void SetCanFocus(bool) override { wxOwnerDrawnComboBox::SetCanFocus(true); }
   void Detach() override { c_ = nullptr; }
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
     if (item == wxNOT_FOUND || !c_) return;
@@ -503,6 +550,7 @@ void NativePeer::Create(Control& c) {
         w = o;
       } else if ((c.style() & style::kDropDownList) == style::kDropDownList) {
         auto* ch = new wxChoice(host_, id, p, wxSize(s.x, -1));
+        TakeKeyboardOnDropDown(ch);
         ch->Bind(wxEVT_CHOICE, [this, cid, ch](wxCommandEvent&) {
           int sel = ch->GetSelection();
           User(cid, [&] { model_.UserSelect(cid, sel); });
@@ -881,6 +929,15 @@ std::optional<Rect> WxUi::ControlOnScreen(const Window& w, CtrlId id) const {
 bool WxUi::DropDownShown(const Window& w, CtrlId id) const {
   wxWindow* n = FindNative(*impl_, w, id);
   if (auto* drawn = dynamic_cast<wxComboCtrl*>(n)) return drawn->IsPopupShown();
+  // The toolkit's own drop-down list shows its rows in a menu of the display's toolkit, which
+  // says whether it is open.
+  if (dynamic_cast<wxChoice*>(n) && n->GetHandle()) {
+    using Get = void (*)(void*, const char*, ...);
+    static const auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "g_object_get"));
+    int shown = 0;
+    if (get) get(n->GetHandle(), "popup-shown", &shown, nullptr);
+    return shown != 0;
+  }
   return false;
 }
 
@@ -891,12 +948,7 @@ bool WxUi::FocusNative(const Window& w, CtrlId id) {
   return true;
 }
 
-bool WxUi::HasNativeFocus(const Window& w, CtrlId id) const {
-  wxWindow* n = FindNative(*impl_, w, id);
-  for (wxWindow* f = wxWindow::FindFocus(); n && f; f = f->GetParent())
-    if (f == n) return true;
-  return false;
-}
+bool WxUi::HasNativeFocus(const Window& w, CtrlId id) const { return wxi::KeyboardIn(FindNative(*impl_, w, id)); }
 
 
 bool WxUi::SendClick(const Window& w, CtrlId id) {

@@ -75,6 +75,10 @@ wxWindow* ViewCanvas(const ScrollView& v);
 // The window a box or a modal dialog with no owner of its own belongs to: the active window, else
 // the shown main window; nullptr when there is neither.
 wxWindow* DefaultOwner();
+// Whether the keyboard is in a native control (or in a part of it, or in its dropped-down list)
+// both by the toolkit's own record and by where the display sends the keys: the toolkit may name
+// a control it has only asked to give the keyboard to while the keys still go to another.
+bool KeyboardIn(wxWindow* n);
 // Whether the keyboard is on a control of the top-level window that is enabled and shown.
 bool HasLiveFocus(wxWindow* top);
 // Gives the keyboard to the first control of the top-level window, in the order of its keys,

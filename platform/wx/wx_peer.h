@@ -322,10 +322,9 @@ class NativePeer : public WindowPeer, public ControlSite {
     if (!n) return;
     // A control that has the focus keeps it as it is: taking it again would make the toolkit
     // select the whole text of an edit field (a combo box's too) while the user types into it,
-    // so that the next key replaced what was typed.
-    for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent()) {
-      if (f == n) return;
-    }
+    // so that the next key replaced what was typed. One the toolkit only names, while the keys
+    // go elsewhere, is given the keyboard.
+    if (wxi::KeyboardIn(n)) return;
     n->SetFocus();
     // The toolkit selects an edit's whole text when it takes the focus; the model's selection
     // (for instance a caret after an initial text) is put back once it has.

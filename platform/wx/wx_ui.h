@@ -124,7 +124,7 @@ class WxUi : public UiBackend {
   // laid it out (an empty rectangle without a native control).
   Rect NativeRect(const Window& w, CtrlId id) const;
   // For tests: gives the keyboard focus to a control's native window, and whether that window
-  // (or a part of it) has it now.
+  // (or a part of it) has it now, as the toolkit records it and as the display sends the keys.
   bool FocusNative(const Window& w, CtrlId id);
   bool HasNativeFocus(const Window& w, CtrlId id) const;
   // For tests: whether a combo box's list is dropped down.

@@ -190,10 +190,10 @@ TEST_F(SheetKeys, PageKeysTurnThePageAndLeaveTheControlAlone) {
 // A colour list used with the mouse has the keyboard, as its focus mark shows: after a page round
 // trip (Ctrl+PageDown, Ctrl+PageUp) the arrow keys step its colour, and the field that had the
 // keyboard before the click (RightBottom X) keeps its number; OK writes exactly that.
-// Disabled while it fails: once the page is turned back, the toolkit says the list has the
-// keyboard while the display sends the keys to a field of the page (the arrow then steps that
-// field, or nothing), so the model's focus and the keys part there.
-TEST_F(SheetKeys, DISABLED_AColourListClickedWithTheMouseKeepsTheKeysThroughAPageRoundTrip) {
+// (The list's own window, made as it first opens, took away the list's ability to take the
+// keyboard itself: once the page was turned back, the toolkit named the list while the display
+// sent the keys to the page's first field.)
+TEST_F(SheetKeys, AColourListClickedWithTheMouseKeepsTheKeysThroughAPageRoundTrip) {
   KeptBoxes ui;
   plat::ScopedUiBackend use(ui);
   namespace arr = ctl::PlotArrangementColor;
@@ -249,6 +249,145 @@ TEST_F(SheetKeys, DISABLED_AColourListClickedWithTheMouseKeepsTheKeysThroughAPag
   if (sheet->created()) sheet->DestroyWindow();
   plat::PumpWxEvents(10);
   EXPECT_EQ(ui.boxes.texts, std::vector<std::string>{});
+}
+
+void FillLamp(RecordBytes& r) {
+  SetRecI16(r, 26, 1);
+  SetRecI16(r, 30, 1);
+  SetRecU16(r, 40, 12);
+  SetRecU16(r, 42, 3);
+  SetRecU16(r, 50, 1);  // operates: the device fields and their "Set" button are enabled
+  SetRecText(r, 86, 4, "01");
+  SetRecText(r, 90, 16, "X0010");
+}
+
+void FillNumber(RecordBytes& r) {
+  SetRecI16(r, 18, 40);  // base point
+  SetRecI16(r, 20, 60);
+  SetRecI16(r, 22, 1);
+  SetRecI16(r, 26, 1);
+  SetRecI16(r, 46, 5);
+  SetRecI16(r, 50, 2);
+  SetRecU16(r, 52, 11);
+  SetRecText(r, 106, 4, "01");
+  SetRecText(r, 110, 16, "D0100");
+}
+
+// How the user gave a control the keyboard: a click on it (a drop-down list is opened and closed
+// again with Escape), or Shift+Tab away from it and Tab back.
+enum class Reach { Mouse, Tab };
+
+struct WalkCase {
+  const char* what;
+  uint16_t type;
+  void (*fill)(RecordBytes&);
+  int page;
+  plat::CtrlId id;       // the control that has the keys
+  plat::CtrlId clicked;  // what the mouse clicks to reach it (0: the control itself)
+  const char* key;       // a key that changes its value, typed after the round trip
+  Reach reach;
+};
+
+namespace plot = ctl::PlotArrangementColor;
+namespace lamp1 = ctl::LampArrangementColor;
+namespace num0 = ctl::NumberIndicatorAttribute;
+namespace num1 = ctl::NumberIndicatorArrangementColor;
+
+const WalkCase kWalks[] = {
+    {"plot: number field", kCtrlPlot, FillPlot, 1, plot::Left, 0, "BackSpace", Reach::Mouse},
+    {"plot: number field", kCtrlPlot, FillPlot, 1, plot::Left, 0, "BackSpace", Reach::Tab},
+    {"plot: spin arrows", kCtrlPlot, FillPlot, 1, plot::Top, plot::TopSpin, "BackSpace", Reach::Mouse},
+    {"plot: colour list", kCtrlPlot, FillPlot, 1, plot::PointColor, 0, "Down", Reach::Mouse},
+    {"plot: colour list", kCtrlPlot, FillPlot, 1, plot::PointColor, 0, "Down", Reach::Tab},
+    {"plot: tile list", kCtrlPlot, FillPlot, 1, plot::Tile, 0, "Down", Reach::Mouse},
+    {"lamp: colour list", kCtrlLamp, FillLamp, 1, lamp1::ColorOn, 0, "Up", Reach::Mouse},
+    {"lamp: colour list", kCtrlLamp, FillLamp, 1, lamp1::ColorOff, 0, "Up", Reach::Tab},
+    {"lamp: radio button", kCtrlLamp, FillLamp, 1, lamp1::ImageOn, 0, nullptr, Reach::Mouse},
+    {"lamp: radio button", kCtrlLamp, FillLamp, 1, lamp1::ImageOff, 0, nullptr, Reach::Tab},
+    {"lamp: number field", kCtrlLamp, FillLamp, 1, lamp1::BoxLeft, 0, "BackSpace", Reach::Mouse},
+    {"lamp: picture button", kCtrlLamp, FillLamp, 2, ctl::LampOperationParameter::DeviceSet, 0, nullptr, Reach::Tab},
+    {"number display: check box", kCtrlNumber, FillNumber, 0, num0::ZeroPadding, 0, "space", Reach::Mouse},
+    {"number display: check box", kCtrlNumber, FillNumber, 0, num0::ZeroPadding, 0, "space", Reach::Tab},
+    {"number display: radio button", kCtrlNumber, FillNumber, 0, num0::CardinalHex, 0, nullptr, Reach::Mouse},
+    {"number display: drop-down list", kCtrlNumber, FillNumber, 1, num1::Rotation, 0, "Down", Reach::Mouse},
+    {"number display: drop-down list", kCtrlNumber, FillNumber, 1, num1::Rotation, 0, "Down", Reach::Tab},
+    {"number display: colour list", kCtrlNumber, FillNumber, 1, num1::NumberColor, 0, "Down", Reach::Mouse},
+    {"number display: text field", kCtrlNumber, FillNumber, 1, num1::Image, 0, "a", Reach::Mouse},
+};
+
+// Wherever the user left the keyboard on a page, by the mouse or by Tab, a page round trip
+// (Ctrl+PageDown, Ctrl+PageUp) brings it back there: the display sends the keys to that control,
+// as the toolkit says, and a key then changes that control and no other.
+TEST_F(SheetKeys, APageRoundTripKeepsTheKeysWhereTheUserLeftThem) {
+  KeptBoxes ui;
+  plat::ScopedUiBackend use(ui);
+  for (const WalkCase& k : kWalks) {
+    SCOPED_TRACE(std::string(k.what) + (k.reach == Reach::Mouse ? " by the mouse" : " by Tab"));
+    RecordBytes r = MakeControlRecord(k.type, 0);
+    r.resize(kControlBufferSize, 0);
+    SetControlRecordName(r, "KEY003");
+    if (k.type != kCtrlNumber) SetRecRect(r, 18, Rect16{{40, 60}, {139, 119}});
+    k.fill(r);
+    const std::string title = std::string("Keys after a page round trip: ") + k.what;
+    std::unique_ptr<CCtrlSheet> sheet = MakeControlSheet(k.type, &table, &r, &info, title, 0, 0);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->LoadRecord());
+    ASSERT_TRUE(sheet->Create());
+    ASSERT_TRUE(sheet->SetActivePage(k.page));
+    plat::Window& page = sheet->Page(k.page);
+    ASSERT_EQ(plat::ActivateShownWindow(title), 0);
+    plat::PumpWxEvents(5);
+    if (k.reach == Reach::Tab) {
+      ASSERT_TRUE(ui.FocusNative(page, k.id));
+      plat::PumpWxEvents(3);
+      EXPECT_EQ(plat::Xdotool({"key", "shift+Tab"}), 0);
+      EXPECT_TRUE(WaitFor([&] { return !ui.HasNativeFocus(page, k.id); }));
+      EXPECT_EQ(plat::Xdotool({"key", "Tab"}), 0);
+    } else {
+      // A click on the spin arrows leaves the keyboard in their field.
+      if (k.clicked != 0) {
+        ASSERT_TRUE(ui.FocusNative(page, k.id));
+      }
+      const std::optional<plat::Rect> at = ui.ControlOnScreen(page, k.clicked != 0 ? k.clicked : k.id);
+      ASSERT_TRUE(at);
+      EXPECT_EQ(plat::Xdotool({"mousemove", std::to_string(at->left + at->Width() / 3),
+                               std::to_string(at->top + at->Height() / 2)}), 0);
+      plat::PumpWxEvents(3);
+      EXPECT_EQ(plat::Xdotool({"click", "1"}), 0);
+      if (ui.DropDownShown(page, k.id) || WaitFor([&] { return ui.DropDownShown(page, k.id); })) {
+        EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
+        EXPECT_TRUE(WaitFor([&] { return !ui.DropDownShown(page, k.id); }));
+      }
+    }
+    EXPECT_TRUE(WaitFor([&] { return ui.HasNativeFocus(page, k.id); })) << "not reached";
+    const int n = sheet->pageCount();
+    for (int to : {(k.page + 1) % n, k.page}) {
+      EXPECT_EQ(plat::Xdotool({"key", to == k.page ? "ctrl+Prior" : "ctrl+Next"}), 0);
+      EXPECT_TRUE(WaitFor([&] { return sheet->activeIndex() == to; })) << "shown: " << sheet->activeIndex();
+      plat::PumpWxEvents(5);
+    }
+    EXPECT_EQ(page.focus(), k.id);
+    EXPECT_TRUE(WaitFor([&] { return ui.HasNativeFocus(page, k.id); })) << "the keys went elsewhere";
+    if (k.key) {
+      std::vector<std::string> before;
+      for (const auto& c : page.controls()) before.push_back(Value(*c));
+      const std::string was = Value(page.Item(k.id));
+      EXPECT_EQ(plat::Xdotool({"key", k.key}), 0);
+      EXPECT_TRUE(WaitFor([&] { return Value(page.Item(k.id)) != was; })) << k.key << " changed nothing";
+      for (size_t i = 0; i < page.controls().size(); ++i) {
+        const plat::Control& c = *page.controls()[i];
+        if (c.id() != k.id) {
+          EXPECT_EQ(Value(c), before[i]) << "control " << c.id();
+        }
+      }
+    }
+    ASSERT_TRUE(ui.SendClick(*sheet, plat::kIdCancel));
+    plat::PumpWxEvents(3);
+    if (sheet->created()) sheet->DestroyWindow();
+    plat::PumpWxEvents(10);
+    EXPECT_EQ(ui.boxes.texts, std::vector<std::string>{});
+    ui.boxes.texts.clear();
+  }
 }
 
 }  // namespace
