@@ -320,9 +320,9 @@ std::vector<unsigned long> ShownMenuWindows() {
 
 int ShownMenus() { return static_cast<int>(ShownMenuWindows().size()); }
 
-unsigned long ActiveWindow() {
-  Display* d = Open();
-  if (!d) return 0;
+namespace {
+// The window the window manager names active on the root window, or 0.
+::Window ActiveWindowOn(Display* d) {
   ::Window w = 0;
   Atom type = 0;
   int format = 0;
@@ -334,6 +334,14 @@ unsigned long ActiveWindow() {
       data && count == 1)
     w = *reinterpret_cast<::Window*>(data);
   if (data) XFree(data);
+  return w;
+}
+}  // namespace
+
+unsigned long ActiveWindow() {
+  Display* d = Open();
+  if (!d) return 0;
+  const ::Window w = ActiveWindowOn(d);
   XCloseDisplay(d);
   return w;
 }
@@ -342,17 +350,7 @@ std::string ActiveTitle() {
   Display* d = Open();
   if (!d) return "";
   std::string title;
-  ::Window w = 0;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-  if (XGetWindowProperty(d, DefaultRootWindow(d), active, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && count == 1)
-    w = *reinterpret_cast<::Window*>(data);
-  if (data) XFree(data);
+  ::Window w = ActiveWindowOn(d);
   if (!w) {
     int revert = 0;
     XGetInputFocus(d, &w, &revert);
