@@ -504,8 +504,12 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
       dlg->CallAfter([&d, dlg, alive] {
         if (alive.expired()) return;
         const Rect target = d.windowRect();
-        dlg->Move(target.left + 1, target.top);
-        dlg->Move(target.left, target.top);
+        if (wxi::TopLevelMapped(dlg)) {
+          wxi::MoveFrame(dlg, target.left, target.top);
+        } else {
+          dlg->Move(target.left + 1, target.top);
+          dlg->Move(target.left, target.top);
+        }
       });
       // A sheet shows with the focus on the first field of its page, not on its own buttons
       // (the toolkit gives a dialog's first button the focus as it shows).
@@ -534,7 +538,7 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   // The native dialog goes at idle time, after the model's window: late events find no peer.
   dlg->Bind(wxEVT_MOVE, [&d, dlg, peer, alive, placing](wxMoveEvent&) {
     if (alive.expired()) return;
-    wxRect sr = dlg->GetScreenRect();
+    const wxRect sr = wxi::FrameRect(dlg);
     Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
     if (nr == d.windowRect()) return;
     if (std::chrono::steady_clock::now() < placing->until) {
@@ -544,7 +548,7 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
         ++placing->tries;
         dlg->CallAfter([&d, dlg, alive] {
           if (alive.expired()) return;
-          dlg->Move(d.windowRect().left, d.windowRect().top);
+          wxi::MoveFrame(dlg, d.windowRect().left, d.windowRect().top);
         });
         return;
       }

@@ -101,6 +101,14 @@ void PresizeBeforeShow(wxWindow* top);
 void FlushDisplay();
 // Whether the toolkit has mapped the top-level window (true where it cannot say).
 bool TopLevelMapped(wxWindow* top);
+// A shown top-level window's outer rectangle (frame and caption included) on the screen, as the
+// display server has it. The toolkit's own idea of it changes with what it has learnt of the
+// window manager's frame so far: read on one opening as the frame's corner and on another as the
+// client area's, it put a window opened over it a caption's height lower each time.
+wxRect FrameRect(wxTopLevelWindow* top);
+// Moves a shown top-level window so that its outer rectangle's corner lies at (x, y), the corner
+// FrameRect reads; the toolkit's own move before it shows.
+void MoveFrame(wxTopLevelWindow* top, int x, int y);
 // The toolkit's own connection to the X display (an Xlib Display*), or null on another display.
 void* X11Display();
 
