@@ -1104,9 +1104,10 @@ TEST_F(Gui, ModelessDialogThatSizesItselfIsThatSizeOnTheDisplay) {
 }
 
 // A dialog stands where it placed itself even when the window manager first puts its window
-// elsewhere as it shows (over the middle of its owner, or where it was before the dialog placed
-// itself): the place it was put at is not taken into the dialog, and the window goes back. A place
-// the user gives it later is the dialog's.
+// elsewhere (over the middle of the screen or of its owner), however long the program and the
+// manager take to come to it: until the manager has answered the dialog's request for its own
+// place, a place the window reports is not the dialog's, and the window goes back. A place the
+// user gives it later is the dialog's.
 TEST_F(Gui, DialogKeepsItsOwnPlaceWhenTheWindowManagerPutsItElsewhereFirst) {
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
@@ -1124,21 +1125,36 @@ TEST_F(Gui, DialogKeepsItsOwnPlaceWhenTheWindowManagerPutsItElsewhereFirst) {
   ScopedUiBackend use(ui);
   Placed d;
   ASSERT_TRUE(d.Create());
-  // As a window manager that centres a new dialog does, before the program has seen it shown.
-  const std::string shown = ShownWindowId("Paste test");
-  ASSERT_FALSE(shown.empty());
-  ASSERT_EQ(Xdotool({"windowmove", shown, "700", "500"}), 0);
-  PumpWxEvents(50);
+  // The window manager maps the window and puts it elsewhere before the program has turned its
+  // event loop since the window showed.
+  SyncWxDisplay();
+  ASSERT_TRUE(xtest::WindowManagerCaughtUp());
+  const unsigned long shown = xtest::ShownWindow("Paste test");
+  ASSERT_NE(shown, 0u) << "the window manager has not mapped the dialog";
+  ASSERT_EQ(Xdotool({"windowmove", std::to_string(shown), "700", "500"}), 0);
+  ASSERT_TRUE(xtest::WindowManagerCaughtUp());
+  {
+    // Then, as on a busy machine, the program comes to it seconds later, and the window manager
+    // comes to the program's request later still: the place the window reports meanwhile is the
+    // manager's, not the dialog's. (The hold is the busy machine, not a wait for anything.)
+    xtest::StoppedWindowManager busy;
+    if (!busy.ok()) GTEST_SKIP() << "the window manager is not openbox";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    for (int i = 0; i < 10; ++i) WxTurn();
+    EXPECT_EQ(d.windowRect().left, 100);
+    EXPECT_EQ(d.windowRect().top, 120);
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(xtest::PlacedWindow("Paste test", x, y, w, h, WxTurn));
   EXPECT_EQ(d.windowRect().left, 100);
   EXPECT_EQ(d.windowRect().top, 120);
-  int x = 0, y = 0, w = 0, h = 0;
-  ASSERT_TRUE(xtest::FindByTitlePrefix("Paste test", x, y, w, h));
   EXPECT_NEAR(x, 100, 24);
   EXPECT_NEAR(y, 120, 40);
-  // Later, the user's move is kept.
-  for (int i = 0; i < 160; ++i) PumpWxEvents(1);
-  ASSERT_EQ(Xdotool({"windowmove", shown, "400", "300"}), 0);
-  PumpWxEvents(50);
+  // The user's move, once the dialog stands at its place, is kept.
+  ASSERT_EQ(Xdotool({"windowmove", std::to_string(shown), "400", "300"}), 0);
+  ASSERT_TRUE(xtest::PlacedWindow("Paste test", x, y, w, h, WxTurn));
+  EXPECT_NEAR(x, 400, 24);
+  EXPECT_NEAR(y, 300, 40);
   EXPECT_NEAR(d.windowRect().left, 400, 24);
   EXPECT_NEAR(d.windowRect().top, 300, 40);
   d.DestroyWindow();

@@ -19,6 +19,9 @@
 
 extern char** environ;
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace xtest {
@@ -199,6 +202,33 @@ bool PlacedWindow(const std::string& prefix, int& x, int& y, int& width, int& he
     height = nh;
   }
   return false;
+}
+
+StoppedWindowManager::StoppedWindowManager() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !WindowManagerRuns()) return;
+  const std::string wanted = std::string("DISPLAY=") + display;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    if (!std::getline(comm, command) || command != "openbox") continue;
+    // Its environment names the display it manages (NUL-separated entries).
+    std::ifstream variables(entry.path() / "environ", std::ios::binary);
+    std::string variable;
+    bool ours = false;
+    while (!ours && std::getline(variables, variable, '\0')) ours = variable == wanted;
+    if (!ours) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (kill(pid, SIGSTOP) == 0) pid_ = pid;
+    return;
+  }
+}
+
+StoppedWindowManager::~StoppedWindowManager() {
+  if (pid_) kill(pid_, SIGCONT);
 }
 
 WindowManager::WindowManager() {

@@ -83,6 +83,21 @@ bool WindowManagerRuns();
 // (the manager just started) ends first, or after a minute.
 bool AwaitWindowManager(pid_t pid);
 
+// The window manager of the display held still for the life of the object, as one on a busy
+// machine is: the openbox process that runs on this display is stopped, and goes on when the
+// object goes. ok() is false when there is no such process.
+class StoppedWindowManager {
+ public:
+  StoppedWindowManager();
+  ~StoppedWindowManager();
+  StoppedWindowManager(const StoppedWindowManager&) = delete;
+  StoppedWindowManager& operator=(const StoppedWindowManager&) = delete;
+  bool ok() const { return pid_ != 0; }
+
+ private:
+  pid_t pid_ = 0;
+};
+
 // A window manager on the display for the life of the object: openbox, started when none runs.
 class WindowManager {
  public:
