@@ -639,69 +639,41 @@ TEST_F(Gui, LeavingAFieldByTabOrByAClickTellsTheField) {
   d.DestroyWindow();
 }
 
-// A dialog opened from another twenty times over opens each time where it opened first, on the
-// display and in the model: its place is reckoned from its owner's, and neither its own openings
-// nor its owner's place may move by the window manager's frame each time.
+// A dialog opened over another twenty times opens each time where it opened first, on the display
+// and in the model: the first time right as its owner shows, before the window manager has framed
+// the owner, as every later time. Its place is reckoned from its owner's, and neither its own
+// openings nor what the manager has made of its owner so far may move it.
 TEST_F(Gui, DialogOpenedTwentyTimesOverItsOwnerOpensInOnePlace) {
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
   struct Place {
     Rect model;
     int x = -1, y = -1;
   };
-  class Child : public Dialog {
-   public:
-    explicit Child(Window* owner) : Dialog(Res().dialogs.at(5), owner) {}
-    Place seen;
-    int ticks = 0, steady = 0;
-    bool OnInitDialog() override {
-      Dialog::OnInitDialog();
-      SetTimer(1, 50);
-      return true;
-    }
-    // Ends once the window manager has shown it at one place for three ticks running.
-    void OnTimer(uint32_t) override {
-      int x = 0, y = 0, w = 0, h = 0;
-      const bool shown = xtest::FindByTitlePrefix("Grows", x, y, w, h);
-      steady = shown && x == seen.x && y == seen.y ? steady + 1 : 0;
-      seen.x = shown ? x : -1;
-      seen.y = shown ? y : -1;
-      if (steady < 3 && ++ticks < 100) return;
-      seen.model = windowRect();
-      KillTimer(1);
-      EndDialog(kIdOk);
-    }
-  };
-  class Owner : public Dialog {
-   public:
-    Owner() : Dialog(Res().dialogs.at(3)) {}
-    std::vector<Place> places;
-    bool OnInitDialog() override {
-      Dialog::OnInitDialog();
-      SetTimer(1, 200);
-      return true;
-    }
-    void OnTimer(uint32_t) override {
-      KillTimer(1);
-      for (int i = 0; i < 20; ++i) {
-        Child c(this);
-        c.DoModal();
-        places.push_back(c.seen);
-      }
-      EndDialog(kIdOk);
-    }
-  };
   WxUi ui;
   ScopedUiBackend use(ui);
-  Owner owner;
-  owner.DoModal();
-  ASSERT_EQ(owner.places.size(), 20u);
-  for (size_t i = 1; i < owner.places.size(); ++i) {
-    const Place &first = owner.places[0], &now = owner.places[i];
+  Dialog owner(Res().dialogs.at(3));
+  ASSERT_TRUE(owner.Create());
+  std::vector<Place> places;
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE("opening " + std::to_string(i + 1));
+    Dialog child(Res().dialogs.at(5), &owner);
+    ASSERT_TRUE(child.Create());
+    Place p;
+    int width = 0, height = 0;
+    ASSERT_TRUE(xtest::PlacedWindow("Grows", p.x, p.y, width, height, WxTurn));
+    p.model = child.windowRect();
+    places.push_back(p);
+    child.DestroyWindow();
+    ASSERT_TRUE(PumpUntil([] { return xtest::ShownWindow("Grows") == 0; }));
+  }
+  for (size_t i = 1; i < places.size(); ++i) {
+    const Place &first = places[0], &now = places[i];
     EXPECT_EQ(now.x, first.x) << "opening " << i + 1;
     EXPECT_EQ(now.y, first.y) << "opening " << i + 1;
     EXPECT_EQ(now.model.left, first.model.left) << "opening " << i + 1;
     EXPECT_EQ(now.model.top, first.model.top) << "opening " << i + 1;
   }
+  owner.DestroyWindow();
 }
 
 // The file dialog is made as its caller asks: its own button text, its title, opening in the
