@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/centring.h"
 #include "platform/ui/modeless_activation.h"
 #include "platform/wx/wx_peer.h"
 
@@ -355,10 +356,11 @@ void MoveToOwnPlace(Dialog& d, wxDialog* dlg) {
   }
 }
 
-// The window manager has handled what the dialog asked of it so far. A window on the screen at
-// the dialog's own place (give or take a border) has it, and what it reports from now on is the
-// user's; one elsewhere was put there by the manager before it came to the dialog's request, and
-// is asked back (a few times: then the manager's place is taken). A window not yet on the screen
+// The window manager has handled what the dialog asked of it so far. A window on the screen with
+// its frame's corner at the dialog's own place has it, and what it reports from now on is the
+// user's; one elsewhere, even by a few dots (a manager that centres a new dialog over its owner's
+// frame puts it near the dialog's own place), was put there by the manager before it came to the
+// dialog's request, and is asked back (a few times: then the manager's place is taken). A window not yet on the screen
 // is looked at again after the manager's next answer.
 void PlaceAnswered(Dialog& d, wxDialog* dlg, NativePeer* peer, std::weak_ptr<bool> alive,
                    std::shared_ptr<Placing> placing) {
@@ -374,7 +376,7 @@ void PlaceAnswered(Dialog& d, wxDialog* dlg, NativePeer* peer, std::weak_ptr<boo
   const wxRect sr = wxi::FrameRect(dlg);
   const Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
   const Rect& own = d.windowRect();
-  const bool home = std::abs(nr.left - own.left) <= 8 && std::abs(nr.top - own.top) <= 8;
+  const bool home = nr.left == own.left && nr.top == own.top;
   if (!home && placing->asks < kMostAsks) {
     ++placing->asks;
     MoveToOwnPlace(d, dlg);
@@ -399,7 +401,17 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     const Rect at = d.windowRect();
     const Size screen = impl.ui->ScreenClientArea();
     const int w = at.Width(), h = at.Height();
-    if (at.left == (screen.cx - w) / 2 && at.top == (screen.cy - h) / 2) {
+    // A dialog of the model is the owner it would have been given: centred over it as over an
+    // owner it was given.
+    const Dialog* model = nullptr;
+    for (const auto& [window, p] : impl.peers)
+      if (auto* owner = dynamic_cast<const Dialog*>(window); owner && !owner->isChild() && p->host() == parent)
+        model = owner;
+    const bool unplaced = at.left == (screen.cx - w) / 2 && at.top == (screen.cy - h) / 2;
+    if (unplaced && model) {
+      const Point o = CentredOver(*model, Size{w, h});
+      d.MoveWindow(Rect{o.x, o.y, o.x + w, o.y + h});
+    } else if (unplaced) {
       // Over the owner's client area: the X server always knows where that is, while the
       // owner's outer rectangle depends on whether the toolkit has learnt the window manager's
       // border sizes yet, which put the same dialog about a caption's height lower from its
