@@ -265,9 +265,9 @@ TEST_F(ChildGui, CtrlF6AndCtrlTabSwitchTheChildWindows) {
                         Step{"ctrl+Tab", &a, &va}, Step{"ctrl+shift+Tab", &b, &vb}}) {
     SCOPED_TRACE(s.keys);
     ASSERT_EQ(Xdotool({"key", s.keys}), 0);
-    for (int i = 0; i < 40 && mdi->active() != s.active; ++i) PumpWxEvents(1);
+    PumpUntil([&] { return mdi->active() == s.active; });
     EXPECT_EQ(mdi->active(), s.active) << (mdi->active() ? mdi->active()->caption() : "none");
-    for (int i = 0; i < 40 && !s.view->hasFocus(); ++i) PumpWxEvents(1);
+    PumpUntil([&] { return s.view->hasFocus(); });
     EXPECT_TRUE(s.view->hasFocus());
   }
 }

@@ -1650,26 +1650,32 @@ TEST_F(Gui, MainWindowHasTheKeysAfterQuestionsAskedFromAModalDialog) {
   for (Window* owner : {static_cast<Window*>(&frame), static_cast<Window*>(nullptr)}) {
     SCOPED_TRACE(owner ? "owned" : "without owner");
     ASSERT_EQ(ActivateShownWindow("Questions owner"), 0);
-    // Each box is answered with Return once it shows and has the keyboard, through the server's
-    // input queue (to whichever window has the keyboard, as a user's key goes). A key that comes
-    // before the box has the keyboard is lost, so Return goes again while the box stays; a box
-    // that never goes ends the test's process rather than leaving it waiting.
-    ProcessId answering{};
-    ASSERT_TRUE(SpawnProcess(
-        "/bin/sh",
-        {"sh", "-c",
-         "for t in First Second; do name=\"^$t question\\$\"; "
-         "timeout 20 xdotool search --sync --onlyvisible --name \"$name\" >/dev/null || exit 1; "
-         "for i in $(seq 40); do xdotool search --onlyvisible --name \"$name\" >/dev/null || continue 2; "
-         "[ \"$(xdotool getactivewindow getwindowname)\" = \"$t question\" ] && xdotool key Return; sleep 0.5; done; "
-         "xdotool search --onlyvisible --name \"$name\" windowkill; exit 1; done"},
-        &answering));
+    // Each box is answered with Return through the server's input queue (to whichever window has
+    // the keyboard, as a user's key goes) once it has the keyboard: the window manager names it
+    // the active window, and the toolkit has given the keyboard to a control of it (a key that
+    // comes before is lost). The boxes are looked at in this process and on the test's own
+    // connection to the display, which takes a window that goes while it is read as gone; xdotool's
+    // own search and window name died of the X error (BadWindow) then.
+    std::vector<std::string> asked;
+    bool pressing = false;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxWindow* focus = wxWindow::FindFocus();
+      wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+      const std::string title = top ? std::string(top->GetLabel().utf8_str()) : "";
+      if (pressing || title.size() < 9 || title.compare(title.size() - 9, 9, " question") != 0) return;
+      if (std::find(asked.begin(), asked.end(), title) != asked.end() || xtest::ActiveTitle() != title) return;
+      asked.push_back(title);
+      pressing = true;
+      EXPECT_EQ(Xdotool({"key", "Return"}), 0);
+      pressing = false;
+    });
+    answer.Start(20);
     AsksTwice d(owner);
     const int opens = opened;
     EXPECT_EQ(d.DoModal(), kIdOk);
-    int code = -1;
-    PumpUntil([&] { return TryWaitProcess(answering, &code); });
-    EXPECT_EQ(code, 0);
+    answer.Stop();
+    EXPECT_EQ(asked, (std::vector<std::string>{"First question", "Second question"}));
     EXPECT_EQ(d.answers, (std::vector<int>{kIdOk, kIdOk}));
     const Rect main = frame.windowRect();
     const Point middle{(d.shownAt.left + d.shownAt.right) / 2, (d.shownAt.top + d.shownAt.bottom) / 2};
