@@ -116,9 +116,18 @@ wxRect FrameRect(wxTopLevelWindow* top) {
 
 void MoveFrame(wxTopLevelWindow* top, int x, int y) {
   using Move = void (*)(void*, int, int);
+  using WindowOf = void* (*)(void*);
   static const auto move = reinterpret_cast<Move>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
+  static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto moveNow = reinterpret_cast<Move>(dlsym(RTLD_DEFAULT, "gdk_window_move"));
   if (!move || !top->GetHandle() || !TopLevelMapped(top)) return top->Move(x, y);
   move(top->GetHandle(), x, y);
+  // The toolkit sends the move to the display server only when it next lays its windows out, after
+  // what the program asks meanwhile: a question to the window manager asked right after the move
+  // (AfterWindowManager) was answered before the manager had seen the move. It goes now, to the
+  // same place.
+  if (windowOf && moveNow)
+    if (void* window = windowOf(top->GetHandle())) moveNow(window, x, y);
 }
 
 wxImage SurfaceImage(const Surface& s, const wxRect& part) {
