@@ -261,19 +261,19 @@ class QxDay : public ::testing::Test {
     Settles(titleStart);
     return true;
   }
-  // Waits until the window whose title starts with the text shows the same pixels for a moment:
-  // it has drawn itself and put the keyboard into its first field, and keys typed now reach that
-  // field (a window that opens takes a while to get there).
+  // Waits until the window whose title starts with the text has come to its place and the editor
+  // has handled what came before: the window manager has placed it and moves it no more, and the
+  // editor's report, which its event loop writes after the events that came before the request
+  // (the window shown, the keyboard put into its first field), lists it. Keys typed now reach
+  // that field.
   void Settles(const std::string& titleStart) {
-    std::vector<uint8_t> last, now;
-    int same = 0;
-    Within(10, [&] {
-      int x = 0, y = 0, w = 0, h = 0;
-      if (!xtest::FindByTitlePrefix(titleStart, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, now)) return false;
-      same = now == last ? same + 1 : 0;
-      last.swap(now);
-      if (same >= 5) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!xtest::PlacedWindow(titleStart, x, y, w, h, {})) return;  // gone already: the next step says so
+    Within(kDeadline, [&] {
+      e2e::Report r;
+      if (!Ask(r)) return true;  // the editor has ended: the next step says so
+      for (const e2e::Report::Top& t : r.tops)
+        if (t.title.rfind(titleStart, 0) == 0) return true;
       return false;
     });
   }

@@ -13,6 +13,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/centring.h"
 
 namespace plat {
 
@@ -89,6 +90,21 @@ Point ClientOrigin(const Window& w) {
 Rect ClientRectOnScreen(const Window& w) {
   Point o = ClientOrigin(w);
   return Rect{o.x, o.y, o.x + w.clientSize().cx, o.y + w.clientSize().cy};
+}
+
+Point CentredOver(const Window& owner, Size outer) {
+  Rect area = owner.windowRect();
+  auto* d = dynamic_cast<const Dialog*>(&owner);
+  if (d && !d->isChild() && !d->tmpl().frameless) {
+    const Size c = owner.clientSize();
+    area.right = area.left + c.cx + 2 * kDialogBorder;
+    area.bottom = area.top + c.cy + 2 * kDialogBorder + kDialogCaption;
+  }
+  // Kept on the display: a dialog larger than a small owner at the display's edge would put its
+  // caption bar, and with it the only handle to move it, off the top.
+  const Size screen = CurrentUi().ScreenClientArea();
+  const int x = area.left + (area.Width() - outer.cx) / 2, y = area.top + (area.Height() - outer.cy) / 2;
+  return Point{std::clamp(x, 0, std::max(screen.cx - outer.cx, 0)), std::clamp(y, 0, std::max(screen.cy - outer.cy, 0))};
 }
 
 CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) {
@@ -956,14 +972,14 @@ void Dialog::Open(bool modal) {
   const bool framed = !tmpl_->frameless;
   int w = inner.cx + (framed ? 2 * kDialogBorder : 0);
   int h = inner.cy + (framed ? 2 * kDialogBorder + kDialogCaption : 0);
-  Rect area{0, 0, CurrentUi().ScreenClientArea().cx, CurrentUi().ScreenClientArea().cy};
-  if (parent() && parent()->created() && !parent()->windowRect().IsEmpty()) area = parent()->windowRect();
-  int x = area.left + (area.Width() - w) / 2, y = area.top + (area.Height() - h) / 2;
-  // Kept on the display: a dialog larger than a small owner at the display's edge would put its
-  // caption bar, and with it the only handle to move it, off the top.
   const Size screen = CurrentUi().ScreenClientArea();
-  x = std::clamp(x, 0, std::max(screen.cx - w, 0));
-  y = std::clamp(y, 0, std::max(screen.cy - h, 0));
+  int x = std::clamp((screen.cx - w) / 2, 0, std::max(screen.cx - w, 0));
+  int y = std::clamp((screen.cy - h) / 2, 0, std::max(screen.cy - h, 0));
+  if (parent() && parent()->created() && !parent()->windowRect().IsEmpty()) {
+    const Point at = CentredOver(*parent(), Size{w, h});
+    x = at.x;
+    y = at.y;
+  }
   if (isChild()) {
     w = inner.cx;
     h = inner.cy;

@@ -840,7 +840,10 @@ void NativePeer::WindowChanged(Window& w) {
       SyncPages();
       return;
     }
-    if (!building_ && (at.x != r.left || at.y != r.top)) top->Move(r.left, r.top);
+    // The place is compared and set as the display server has the window's frame (the model
+    // keeps that); the toolkit's own idea of it may lie a frame's width or a caption's height off.
+    if (!building_ && top->IsShown()) at = wxi::FrameRect(top).GetPosition();
+    if (!building_ && (at.x != r.left || at.y != r.top)) wxi::MoveFrame(top, r.left, r.top);
     // A window that sized itself after it was built (a pane that cuts its button row off)
     // gets the same change natively, or it would run on past the place the model keeps it in.
     const Size want{r.Width(), r.Height()};

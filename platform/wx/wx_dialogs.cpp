@@ -14,12 +14,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/centring.h"
 #include "platform/ui/modeless_activation.h"
 #include "platform/wx/wx_peer.h"
 
@@ -334,9 +334,59 @@ void BuildPendingPanes(WxUi::Impl& impl, const Window& parent) {
 
 // The first moments of a dialog's window on the screen, while the window manager places it.
 struct Placing {
-  std::chrono::steady_clock::time_point until;  // till when a place it reports is checked
-  int tries = 0;                                // moves back to the dialog's own place so far
+  bool holding = false;  // the places the window reports are not taken: the dialog's own is asked for
+  int asks = 0;          // requests for the dialog's own place made while the window was on the screen
+  int rounds = 0;        // answers of the window manager that came before the window was on the screen
 };
+
+// Requests for its own place a dialog makes before it takes the place the window manager insists
+// on, and answers it waits for its window to come to the screen.
+constexpr int kMostAsks = 3, kMostRounds = 50;
+
+// Puts a dialog's window at the dialog's own place: its frame's corner, once the toolkit shows
+// it; before that with the toolkit's move, which skips a move to the place it believes the window
+// already has.
+void MoveToOwnPlace(Dialog& d, wxDialog* dlg) {
+  const Rect target = d.windowRect();
+  if (wxi::TopLevelMapped(dlg)) {
+    wxi::MoveFrame(dlg, target.left, target.top);
+  } else {
+    dlg->Move(target.left + 1, target.top);
+    dlg->Move(target.left, target.top);
+  }
+}
+
+// The window manager has handled what the dialog asked of it so far. A window on the screen with
+// its frame's corner at the dialog's own place has it, and what it reports from now on is the
+// user's; one elsewhere, even by a few dots (a manager that centres a new dialog over its owner's
+// frame puts it near the dialog's own place), was put there by the manager before it came to the
+// dialog's request, and is asked back (a few times: then the manager's place is taken). A window not yet on the screen
+// is looked at again after the manager's next answer.
+void PlaceAnswered(Dialog& d, wxDialog* dlg, NativePeer* peer, std::weak_ptr<bool> alive,
+                   std::shared_ptr<Placing> placing) {
+  if (alive.expired() || !placing->holding) return;
+  auto awaitAnswer = [&] {
+    wxi::AfterWindowManager([&d, dlg, peer, alive, placing] { PlaceAnswered(d, dlg, peer, alive, placing); });
+  };
+  if (!wxi::OnScreen(dlg)) {
+    if (++placing->rounds < kMostRounds) return awaitAnswer();
+    placing->holding = false;
+    return;
+  }
+  const wxRect sr = wxi::FrameRect(dlg);
+  const Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
+  const Rect& own = d.windowRect();
+  const bool home = nr.left == own.left && nr.top == own.top;
+  if (!home && placing->asks < kMostAsks) {
+    ++placing->asks;
+    MoveToOwnPlace(d, dlg);
+    return awaitAnswer();
+  }
+  placing->holding = false;
+  if (nr == own) return;
+  peer->NoteWindowSize(Size{nr.Width(), nr.Height()});
+  d.MoveWindow(nr);
+}
 
 // Builds the native dialog of a model dialog that has been opened.
 wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
@@ -351,7 +401,17 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     const Rect at = d.windowRect();
     const Size screen = impl.ui->ScreenClientArea();
     const int w = at.Width(), h = at.Height();
-    if (at.left == (screen.cx - w) / 2 && at.top == (screen.cy - h) / 2) {
+    // A dialog of the model is the owner it would have been given: centred over it as over an
+    // owner it was given.
+    const Dialog* model = nullptr;
+    for (const auto& [window, p] : impl.peers)
+      if (auto* owner = dynamic_cast<const Dialog*>(window); owner && !owner->isChild() && p->host() == parent)
+        model = owner;
+    const bool unplaced = at.left == (screen.cx - w) / 2 && at.top == (screen.cy - h) / 2;
+    if (unplaced && model) {
+      const Point o = CentredOver(*model, Size{w, h});
+      d.MoveWindow(Rect{o.x, o.y, o.x + w, o.y + h});
+    } else if (unplaced) {
       // Over the owner's client area: the X server always knows where that is, while the
       // owner's outer rectangle depends on whether the toolkit has learnt the window manager's
       // border sizes yet, which put the same dialog about a caption's height lower from its
@@ -490,22 +550,21 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   });
   // Some window systems place a window only once it is shown, and the toolkit skips a move to
   // the place it believes the window already has: move it there once it shows. A window manager
-  // may also put a new window where it likes first (over the middle of its owner), and the
-  // toolkit may report a place from before the window was placed at all (the screen's corner):
-  // for a moment after it shows, a place away from the one the dialog asked for is not taken
-  // into the dialog, and the window goes back to its own place (a few times at most).
+  // may also put a new window where it likes first (the middle of the screen or of its owner),
+  // and the toolkit may report a place from before the window was placed at all (the screen's
+  // corner): until the manager has answered the dialog's request for its own place, a place the
+  // window reports is not taken into the dialog, however long the manager takes.
   auto placing = std::make_shared<Placing>();
-  dlg->Bind(wxEVT_SHOW, [&impl, &d, dlg, alive, placing](wxShowEvent& e) {
-    if (e.IsShown() && !alive.expired()) {
-      placing->until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-      placing->tries = 0;
+  dlg->Bind(wxEVT_SHOW, [&impl, &d, dlg, peer, alive, placing](wxShowEvent& e) {
+    placing->holding = e.IsShown() && !alive.expired();
+    if (placing->holding) {
+      placing->asks = placing->rounds = 0;
       // The place is read when the move runs: the dialog may have placed itself (or a pane of
       // it) since it showed.
-      dlg->CallAfter([&d, dlg, alive] {
-        if (alive.expired()) return;
-        const Rect target = d.windowRect();
-        dlg->Move(target.left + 1, target.top);
-        dlg->Move(target.left, target.top);
+      dlg->CallAfter([&d, dlg, peer, alive, placing] {
+        if (alive.expired() || !placing->holding) return;
+        MoveToOwnPlace(d, dlg);
+        wxi::AfterWindowManager([&d, dlg, peer, alive, placing] { PlaceAnswered(d, dlg, peer, alive, placing); });
       });
       // A sheet shows with the focus on the first field of its page, not on its own buttons
       // (the toolkit gives a dialog's first button the focus as it shows).
@@ -533,23 +592,10 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   }
   // The native dialog goes at idle time, after the model's window: late events find no peer.
   dlg->Bind(wxEVT_MOVE, [&d, dlg, peer, alive, placing](wxMoveEvent&) {
-    if (alive.expired()) return;
-    wxRect sr = dlg->GetScreenRect();
+    if (alive.expired() || placing->holding) return;
+    const wxRect sr = wxi::FrameRect(dlg);
     Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
     if (nr == d.windowRect()) return;
-    if (std::chrono::steady_clock::now() < placing->until) {
-      const Rect& own = d.windowRect();
-      const bool home = std::abs(nr.left - own.left) <= 8 && std::abs(nr.top - own.top) <= 8;
-      if (!home && placing->tries < 3) {
-        ++placing->tries;
-        dlg->CallAfter([&d, dlg, alive] {
-          if (alive.expired()) return;
-          dlg->Move(d.windowRect().left, d.windowRect().top);
-        });
-        return;
-      }
-      if (!home) placing->until = {};
-    }
     peer->NoteWindowSize(Size{nr.Width(), nr.Height()});
     d.MoveWindow(nr);
   });

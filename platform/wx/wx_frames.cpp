@@ -98,6 +98,38 @@ bool TopLevelMapped(wxWindow* top) {
   return !top || !mapped || mapped(top->GetHandle());
 }
 
+wxRect FrameRect(wxTopLevelWindow* top) {
+  struct GdkRect {
+    int x, y, width, height;
+  };
+  using WindowOf = void* (*)(void*);
+  using Extents = void (*)(void*, GdkRect*);
+  static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto extents = reinterpret_cast<Extents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+  void* window = windowOf && extents && top->GetHandle() && TopLevelMapped(top) ? windowOf(top->GetHandle()) : nullptr;
+  if (!window) return top->GetScreenRect();
+  GdkRect r{};
+  extents(window, &r);
+  if (r.width <= 0 || r.height <= 0) return top->GetScreenRect();
+  return wxRect(r.x, r.y, r.width, r.height);
+}
+
+void MoveFrame(wxTopLevelWindow* top, int x, int y) {
+  using Move = void (*)(void*, int, int);
+  using WindowOf = void* (*)(void*);
+  static const auto move = reinterpret_cast<Move>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
+  static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto moveNow = reinterpret_cast<Move>(dlsym(RTLD_DEFAULT, "gdk_window_move"));
+  if (!move || !top->GetHandle() || !TopLevelMapped(top)) return top->Move(x, y);
+  move(top->GetHandle(), x, y);
+  // The toolkit sends the move to the display server only when it next lays its windows out, after
+  // what the program asks meanwhile: a question to the window manager asked right after the move
+  // (AfterWindowManager) was answered before the manager had seen the move. It goes now, to the
+  // same place.
+  if (windowOf && moveNow)
+    if (void* window = windowOf(top->GetHandle())) moveNow(window, x, y);
+}
+
 wxImage SurfaceImage(const Surface& s, const wxRect& part) {
   wxRect r = part.Intersect(wxRect(0, 0, s.width(), s.height()));
   wxImage img(std::max(r.width, 1), std::max(r.height, 1), false);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared between the files of the wx back end (not for programs): the work space of each frame,
 // the key map, and the parts of the child windows and views that the other files reach.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,6 +106,21 @@ void PresizeBeforeShow(wxWindow* top);
 void FlushDisplay();
 // Whether the toolkit has mapped the top-level window (true where it cannot say).
 bool TopLevelMapped(wxWindow* top);
+// A shown top-level window's outer rectangle (frame and caption included) on the screen, as the
+// display server has it. The toolkit's own idea of it changes with what it has learnt of the
+// window manager's frame so far: read on one opening as the frame's corner and on another as the
+// client area's, it put a window opened over it a caption's height lower each time.
+wxRect FrameRect(wxTopLevelWindow* top);
+// Moves a shown top-level window so that its outer rectangle's corner lies at (x, y), the corner
+// FrameRect reads; the toolkit's own move before it shows.
+void MoveFrame(wxTopLevelWindow* top, int x, int y);
+// Whether the X server shows the top-level window (the window manager has mapped it); the
+// toolkit's word where the X server cannot be asked.
+bool OnScreen(wxTopLevelWindow* top);
+// Runs `then` from the main loop once the window manager has handled every request this program
+// sent before the call (a move of a window among them); at the main loop's next turn where no
+// window manager answers such a question.
+void AfterWindowManager(std::function<void()> then);
 // The toolkit's own connection to the X display (an Xlib Display*), or null on another display.
 void* X11Display();
 

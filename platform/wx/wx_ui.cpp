@@ -294,6 +294,8 @@ void SyncWxDisplay() {
   if (void* display = wxi::X11Display()) SyncDisplay(display);
 }
 
+bool WxEventsPending() { return wxTheApp && (wxTheApp->HasPendingEvents() || wxTheApp->Pending()); }
+
 void PumpWxEvents(int rounds) {
   for (int i = 0; i < rounds; ++i) {
     wxTheApp->ProcessPendingEvents();

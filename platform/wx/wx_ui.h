@@ -24,6 +24,8 @@ void PumpWxEvents(int rounds = 5);
 // Waits until the X server has done every request the toolkit has sent (what a capture of the
 // screen over another connection then reads includes them).
 void SyncWxDisplay();
+// Whether the toolkit has events waiting that PumpWxEvents would handle now.
+bool WxEventsPending();
 
 class WxUi : public UiBackend {
  public:

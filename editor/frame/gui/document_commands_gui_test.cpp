@@ -14,6 +14,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 
 // The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
 
@@ -29,7 +30,7 @@ class ShootingUi : public plat::WxUi {
     if (d.templateId() == templateId && !dialog_) {
       dialog_ = &d;
       timer_.ui = this;
-      timer_.SetTimer(1, 400);
+      timer_.SetTimer(1, 1);
     }
     const int result = plat::WxUi::RunModal(d);
     if (dialog_ == &d) dialog_ = nullptr;
@@ -46,6 +47,9 @@ class ShootingUi : public plat::WxUi {
     ShootingUi* ui = nullptr;
     void OnTimer(uint32_t id) override {
       KillTimer(id);
+      // Once the window manager has placed the dialog and nothing moves it any more.
+      int x = 0, y = 0, width = 0, height = 0;
+      if (ui->dialog_ && !ui->dialog_->caption().empty()) xtest::PlacedWindow(ui->dialog_->caption(), x, y, width, height, plat::WxTurn);
       ui->Shoot();
     }
   };

@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "editor/app/qx_app.h"
 #include "editor/doc/doc_kinds.h"
@@ -34,6 +33,7 @@
 #include "platform/ui/headless.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 
 // The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
 
@@ -65,7 +65,7 @@ class ScriptedWxUi : public plat::WxUi {
       it->second.erase(it->second.begin());
     }
     timer_.ui = this;
-    timer_.SetTimer(1, 300);
+    timer_.SetTimer(1, 1);
     const int result = plat::WxUi::RunModal(d);
     if (dialog_ == &d) dialog_ = nullptr;
     return result;
@@ -78,6 +78,9 @@ class ScriptedWxUi : public plat::WxUi {
     ScriptedWxUi* ui = nullptr;
     void OnTimer(uint32_t id) override {
       KillTimer(id);
+      // Once the window manager has placed the dialog and nothing moves it any more.
+      int x = 0, y = 0, width = 0, height = 0;
+      if (ui->dialog_ && !ui->dialog_->caption().empty()) xtest::PlacedWindow(ui->dialog_->caption(), x, y, width, height, plat::WxTurn);
       ui->RunScript();
     }
   };
@@ -135,15 +138,9 @@ class EditingRunGui : public ::testing::Test {
     plat::PumpWxEvents(1);
   }
   // Handles events until the view's click timer (a real timer here) has run out, as the view
-  // itself says (at most 5 s).
+  // itself says.
   void Later() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    plat::PumpWxEvents(1);
-    while (View().clickTimerRunning() && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      plat::PumpWxEvents(1);
-    }
-    EXPECT_FALSE(View().clickTimerRunning()) << "the view's click timer still runs after 5 s";
+    EXPECT_TRUE(plat::PumpUntil([&] { return !View().clickTimerRunning(); })) << "the view's click timer still runs";
     plat::PumpWxEvents(1);
   }
   void Click(int x, int y, uint32_t mods = 0) {
@@ -177,30 +174,29 @@ class EditingRunGui : public ::testing::Test {
   }
   // What the screen shows of the view once it has settled: the view has presented every change
   // it holds, the X server has done every request the toolkit sent (the capture reads the screen
-  // over a connection of its own) and two looks in a row agree, so that a repaint still on its way
-  // (an exposure after a dialog, say) is not taken for a fault; at most about 2 s.
+  // over a connection of its own), the window manager has done all it was asked (a dialog's frame
+  // gone, say), and nothing of that has left the toolkit an event to handle (an exposure still on
+  // its way is not taken for a fault).
   bool SettledView(std::vector<uint8_t>& rgb) {
     const plat::Point o = ui.ViewToScreen(View(), {0, 0});
     const plat::Size size = View().clientSize();
-    std::vector<uint8_t> last;
-    for (int look = 0; look < 100; ++look) {
+    const bool manager = xtest::WindowManagerRuns();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    do {
       plat::PumpWxEvents(1);
       View().Flush();
       plat::SyncWxDisplay();
-      if (!plat::CaptureScreen(o.x, o.y, size.cx, size.cy, rgb)) return false;
-      if (look > 0 && rgb == last) return true;
-      last.swap(rgb);
-    }
-    rgb.swap(last);
-    return true;
+      if (manager && !xtest::WindowManagerCaughtUp()) return false;
+      plat::SyncWxDisplay();
+    } while (plat::WxEventsPending() && std::chrono::steady_clock::now() < end);
+    return plat::CaptureScreen(o.x, o.y, size.cx, size.cy, rgb);
   }
   // The pixels of the view on the screen that a fresh paint of the view changes: marks or rubber
   // bands left behind, or a change not shown. The opening window, over the middle of the main
   // window for its two seconds after the start, goes first, as it says: what it covers is not the
   // view's, and it would leave while the screen is looked at.
   int StaleOnScreen() {
-    for (int i = 0; i < 500 && app->splash; ++i) plat::PumpWxEvents(1);
-    EXPECT_EQ(app->splash, nullptr) << "the opening window is still there";
+    EXPECT_TRUE(plat::PumpUntil([&] { return app->splash == nullptr; })) << "the opening window is still there";
     std::vector<uint8_t> before, after;
     if (!SettledView(before)) return -1;
     View().Invalidate();

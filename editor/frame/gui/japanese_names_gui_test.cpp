@@ -30,6 +30,7 @@
 #include "platform/base/tests/stderr_capture.h"
 #include "platform/ui/message_box.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 
 // The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
 
@@ -65,7 +66,7 @@ class ScriptedUi : public plat::WxUi {
     shown.push_back(d.templateId());
     if (auto it = scripts.find(d.templateId()); it != scripts.end()) {
       timer_.pending.push_back({&d, it->second});
-      timer_.SetTimer(1, 300);
+      timer_.SetTimer(1, 1);
     }
     return plat::WxUi::RunModal(d);
   }
@@ -78,6 +79,9 @@ class ScriptedUi : public plat::WxUi {
       if (pending.empty()) return;
       auto [dialog, script] = pending.back();
       pending.pop_back();
+      // Once the window manager has placed the dialog and nothing moves it any more.
+      int x = 0, y = 0, width = 0, height = 0;
+      if (!dialog->caption().empty()) xtest::PlacedWindow(dialog->caption(), x, y, width, height, plat::WxTurn);
       script(*dialog);
     }
   };
@@ -174,7 +178,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
     ui.scripts[kDownload] = [&](plat::Dialog& d) {
       auto& download = static_cast<CDlgDownload&>(d);
       ui.SendClick(d, ctl::Download::Build);
-      for (int i = 0; i < 2000 && download.mode() != 0; ++i) plat::PumpWxEvents(5);
+      plat::PumpUntil([&] { return download.mode() == 0; });
       messages = d.Item(ctl::Download::Messages).text();
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_download_built.png");
       ui.SendClick(d, plat::kIdCancel);

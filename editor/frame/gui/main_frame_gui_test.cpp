@@ -2,10 +2,8 @@
 // bars, panes and reference bar; screenshots go under the build folder (screenshots/).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "platform/base/ini.h"
 #include "platform/wx/end_of_session.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -33,6 +32,12 @@ class MainFrameGui : public ::testing::Test {
   std::string dir;
 };
 
+// Handles events until the window manager has placed the frame and nothing moves it any more.
+void Placed(const CMainFrame& frame) {
+  int x = 0, y = 0, width = 0, height = 0;
+  EXPECT_TRUE(xtest::PlacedWindow(frame.caption(), x, y, width, height, plat::WxTurn)) << "no window " << frame.caption();
+}
+
 TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
@@ -45,11 +50,7 @@ TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   frame.RefreshReference();
   plat::PumpWxEvents(20);
   // The clock ticks every second while the frame is in the foreground.
-  for (int i = 0; i < 60 && frame.PaneText(CMainFrame::kClockPane).empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    plat::PumpWxEvents(5);
-  }
-  EXPECT_FALSE(frame.PaneText(CMainFrame::kClockPane).empty());
+  EXPECT_TRUE(plat::PumpUntil([&] { return !frame.PaneText(CMainFrame::kClockPane).empty(); }));
   EXPECT_EQ(frame.toolBars().size(), 4u);
   EXPECT_EQ(frame.panes().size(), 9u);
   EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("main_frame")));
@@ -81,11 +82,7 @@ TEST_F(MainFrameGui, OpensAtTheKeptSizeAndSavesIt) {
   CQxApp app(dir + "QX");
   ASSERT_EQ(StartEditor(app, ui), 1);
   auto& frame = *static_cast<CMainFrame*>(app.frame());
-  for (int i = 0; i < 40 && frame.windowRect().Width() != 800; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    plat::PumpWxEvents(5);
-  }
-  plat::PumpWxEvents(20);
+  Placed(frame);
   EXPECT_EQ(frame.windowRect().Width(), 800);
   EXPECT_EQ(frame.windowRect().Height(), 600);
   frame.UserClose();
@@ -108,11 +105,7 @@ TEST_F(MainFrameGui, EveryToolButtonIsInReachInASmallWindow) {
   ASSERT_EQ(StartEditor(app, ui), 1);
   auto& frame = *static_cast<CMainFrame*>(app.frame());
   frame.ShowControlBar(CMainFrame::kControlBar, true);
-  for (int i = 0; i < 40 && frame.windowRect().Height() != 600; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    plat::PumpWxEvents(5);
-  }
-  plat::PumpWxEvents(20);
+  Placed(frame);
   ASSERT_EQ(frame.windowRect().Height(), 600);
   auto allInReach = [&] {
     int missed = 0;
@@ -130,11 +123,8 @@ TEST_F(MainFrameGui, EveryToolButtonIsInReachInASmallWindow) {
   EXPECT_EQ(allInReach(), 0);
   EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("main_frame_800x600")));
   frame.MoveTo(0, 0, 1400, 1100);
-  for (int i = 0; i < 40 && frame.windowRect().Height() != 1100; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    plat::PumpWxEvents(5);
-  }
-  plat::PumpWxEvents(20);
+  Placed(frame);
+  EXPECT_EQ(frame.windowRect().Height(), 1100);
   EXPECT_EQ(allInReach(), 0);
   frame.UserClose();
   plat::PumpWxEvents(5);
@@ -194,10 +184,7 @@ TEST_F(MainFrameGui, TerminateSignalSavesTheLibraryAndEndsTheEditor) {
   app.project.library.SetChanged(true);
   plat::WatchEndOfSession([&frame](bool modalOpen) { return frame.EndSession(modalOpen); });
   ASSERT_EQ(std::raise(SIGTERM), 0);
-  for (int i = 0; i < 60 && frame.created(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    plat::PumpWxEvents(5);
-  }
+  plat::PumpUntil([&] { return !frame.created(); });
   plat::WatchEndOfSession({});
   EXPECT_FALSE(frame.created());
   EXPECT_TRUE(std::filesystem::exists(plb));

@@ -5,9 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "editor/app/app_settings.h"
 #include "editor/projectdata/project.h"
@@ -121,18 +119,10 @@ class LibraryWindows : public ::testing::Test {
   ScreenDisplayInfo info;
 };
 
-// Where the window manager has put a window titled so, once two looks agree.
+// Where the window manager has put a window titled so, once nothing moves it any more.
 bool SettledPlace(const std::string& title, int& x, int& y) {
-  int px = -1, py = -1;
-  for (int i = 0; i < 100; ++i) {
-    plat::PumpWxEvents(5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    int w = 0, h = 0;
-    if (xtest::FindByTitlePrefix(title, x, y, w, h) && x == px && y == py) return true;
-    px = x;
-    py = y;
-  }
-  return false;
+  int w = 0, h = 0;
+  return xtest::PlacedWindow(title, x, y, w, h, plat::WxTurn);
 }
 
 // The browse dialog is taller than an 800 x 600 main window at the display's top: centred over

@@ -52,7 +52,7 @@ TEST(OperationParam, DialogWithItsPanes) {
   CDlgOperationParam dlg(&templates, &controls, info.palette.data(), ColorCountOf(info.colorBits));
   ASSERT_TRUE(dlg.Create());
   plat::PumpWxEvents(10);
-  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+  plat::PumpUntil([&] { return dlg.host().pane() != nullptr; });
   ASSERT_NE(dlg.host().pane(), nullptr);
   ASSERT_TRUE(dlg.host().PlacePane());
   plat::PumpWxEvents(10);
@@ -82,7 +82,7 @@ TEST(OperationParam, DialogWithItsPanes) {
 ::testing::AssertionResult ShowWithItsPane(CDlgArrangeProperty& dlg) {
   if (dlg.LoadRecord() != true) return ::testing::AssertionFailure() << "the record did not load";
   if (!dlg.Create()) return ::testing::AssertionFailure() << "the dialog was not created";
-  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+  plat::PumpUntil([&] { return dlg.host().pane() != nullptr; });
   if (!dlg.host().pane()) return ::testing::AssertionFailure() << "no pane came up";
   dlg.host().PlacePane();
   return ::testing::AssertionSuccess();
@@ -173,7 +173,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   plat::PumpWxEvents(3);
   EXPECT_EQ(plat::Xdotool({"key", "ctrl+a", "BackSpace"}), 0);
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "M0999"}), 0);
-  for (int i = 0; i < 40 && pane.Item(ctl::Station).text() != "099"; ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return pane.Item(ctl::Station).text() == "099"; });
   EXPECT_EQ(pane.Item(ctl::Station).text(), "099");
   // A letter typed over the selected number is refused and changes nothing: the number and its
   // selection stay, so a digit typed next replaces it.
@@ -183,7 +183,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   EXPECT_EQ(pane.Item(ctl::Station).text(), "099");
   EXPECT_EQ(ui.NativeText(pane, ctl::Station), "099");
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "7"}), 0);
-  for (int i = 0; i < 40 && pane.Item(ctl::Station).text() != "7"; ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return pane.Item(ctl::Station).text() == "7"; });
   EXPECT_EQ(pane.Item(ctl::Station).text(), "7");
   // Return on the pane's "Set" button presses that button (its keyboard is stood in for here),
   // not the dialog's OK.
@@ -192,7 +192,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   ASSERT_TRUE(ui.FocusNative(pane, ctl::DeviceKeyboard));
   plat::PumpWxEvents(3);
   EXPECT_EQ(plat::Xdotool({"key", "Return"}), 0);
-  for (int i = 0; i < 40 && sets == 0; ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return sets != 0; });
   EXPECT_EQ(sets, 1);
   EXPECT_TRUE(dlg.IsOpen());
   // Escape in the pane hands the keyboard to the dialog, where it was before the pane had it;
@@ -201,7 +201,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   ASSERT_TRUE(ui.FocusNative(pane, ctl::Station));
   plat::PumpWxEvents(3);
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
-  for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, before); ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return ui.HasNativeFocus(dlg, before); });
   EXPECT_TRUE(ui.HasNativeFocus(dlg, before)) << "the keyboard stays in the pane";
   EXPECT_FALSE(ui.HasNativeFocus(pane, ctl::Station));
   ASSERT_TRUE(dlg.IsOpen()) << "Escape in the pane cancelled the dialog";
@@ -209,7 +209,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   EXPECT_EQ(pane.Item(ctl::Station).text(), "7");
   // OK writes the part with the station typed in the pane.
   ASSERT_TRUE(ui.SendClick(dlg, plat::kIdOk));
-  for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return !dlg.IsOpen(); });
   ASSERT_EQ(dlg.result(), plat::kIdOk);
   if (dlg.created()) dlg.DestroyWindow();
   plat::PumpWxEvents(5);
@@ -264,12 +264,12 @@ TEST(OperationParam, PageKeysLeaveTheColourListsOfDialogsWithoutPages) {
     ASSERT_GT(AppendControl(controls, lamp), -1);
     CDlgOperationParam dlg(&templates, &controls, info.palette.data(), ColorCountOf(info.colorBits));
     ASSERT_TRUE(dlg.Create());
-    for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+    plat::PumpUntil([&] { return dlg.host().pane() != nullptr; });
     ASSERT_NE(dlg.host().pane(), nullptr);
     plat::Dialog& pane = *dlg.host().pane();
     for (plat::CtrlId id : {ctl::LampPane::ColorOn, ctl::LampPane::ColorOff}) typeInto(dlg, pane, id, "Operation parameter");
     ASSERT_TRUE(ui.SendClick(dlg, plat::kIdOk));
-    for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
+    plat::PumpUntil([&] { return !dlg.IsOpen(); });
     EXPECT_EQ(dlg.result(), plat::kIdOk);
     if (dlg.created()) dlg.DestroyWindow();
     plat::PumpWxEvents(5);
@@ -304,7 +304,7 @@ TEST(OperationParam, PageKeysLeaveTheColourListsOfDialogsWithoutPages) {
       ADD_FAILURE() << "the lamp's pane did not come up";
     }
     ASSERT_TRUE(ui.SendClick(dlg, plat::kIdOk));
-    for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
+    plat::PumpUntil([&] { return !dlg.IsOpen(); });
     ASSERT_EQ(dlg.result(), plat::kIdOk);
     if (dlg.created()) dlg.DestroyWindow();
     plat::PumpWxEvents(5);

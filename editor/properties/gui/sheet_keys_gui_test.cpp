@@ -36,10 +36,7 @@ std::string Value(const plat::Control& c) {
   return c.text() + "|" + std::to_string(c.curSel()) + "|" + std::to_string(c.check());
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 60 && !done(); ++i) plat::PumpWxEvents(1);
-  return done();
-}
+bool WaitFor(const std::function<bool()>& done) { return plat::PumpUntil(done); }
 
 // The toolkit back end with its message boxes answered and kept: no page key may bring one up.
 class KeptBoxes : public plat::WxUi {

@@ -2,7 +2,6 @@
 // saves a screenshot of each (screenshots/sheet_<template>.png) to be looked at.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -187,17 +186,14 @@ TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
   EXPECT_EQ(RecText(r, 118, 16), "D0200");
 }
 
-// Where a window stands once the window manager has put it there: two looks agree.
+// Where a window stands once the window manager has put it there and nothing moves it any more.
 struct Place {
   int x = -1, y = -1, width = 0;
-  int looks = 0;
   bool Look(const char* title) {
-    int nx = -1, ny = -1, h = 0;
-    const bool seen = xtest::FindByTitlePrefix(title, nx, ny, width, h);
-    const bool settled = seen && nx == x && ny == y;
-    x = nx;
-    y = ny;
-    return settled || ++looks == 100;
+    int h = 0;
+    if (xtest::PlacedWindow(title, x, y, width, h, plat::WxTurn)) return true;
+    x = y = -1;
+    return false;
   }
 };
 
@@ -210,7 +206,7 @@ class TenKeyPlaces : public plat::WxUi {
     places.emplace_back();
     look_.ui = this;
     look_.dialog = &d;
-    look_.SetTimer(1, 100);
+    look_.SetTimer(1, 1);
     const int result = plat::WxUi::RunModal(d);
     look_.KillTimer(1);
     return result;
@@ -223,8 +219,8 @@ class TenKeyPlaces : public plat::WxUi {
     TenKeyPlaces* ui = nullptr;
     plat::Dialog* dialog = nullptr;
     void OnTimer(uint32_t id) override {
-      if (!ui->places.back().Look("Ten-key")) return;
       KillTimer(id);
+      ui->places.back().Look("Ten-key");
       if (ui->typed.empty()) {
         ui->SendClick(*dialog, plat::kIdCancel);
         return;
@@ -252,10 +248,7 @@ TEST_F(Sheets, TenKeyPadOpensAtTheSamePlaceEachTime) {
   constexpr plat::CtrlId kTenKey = ctl::SwitchOperationParameter::ValueOnTenKey;
   ASSERT_TRUE(page.Item(kTenKey).enabled());
   Place owner;
-  while (!owner.Look("Switch")) {
-    plat::PumpWxEvents(5);
-    usleep(50000);
-  }
+  ASSERT_TRUE(owner.Look("Switch"));
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(ui.SendClick(page, kTenKey));
     plat::PumpWxEvents(20);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,44 @@ void EndProgram(plat::ProcessId id, int* code) {
   plat::TerminateProcess(id);
   plat::WaitProcess(id);
   ADD_FAILURE() << "the editor did not end";
+}
+
+// Picks a command of the editor's main window from its menu with the keyboard, as a user does:
+// the menu's access key, then the command's letter. The main window shows before its menu bar is
+// made, and a key pressed before the menu has opened goes to the window: the menu's key is
+// pressed once the editor's report (QX_WINDOW_REPORT, written by its event loop when asked with
+// SIGUSR1) lists the command enabled, and the letter once a menu that was not there before is on
+// the screen.
+bool PickByKeys(plat::ProcessId id, const std::string& report, const std::string& menuKey, const std::string& label,
+                const std::string& key) {
+  const bool listed = Within30s([&] {
+    ::kill(id.pid, SIGUSR1);
+    std::ifstream in(report, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("menu\t1\t", 0) == 0 && line.find(label) != std::string::npos) return true;
+    return false;
+  });
+  if (!listed) {
+    ADD_FAILURE() << "the editor's report never listed \"" << label << "\"";
+    return false;
+  }
+  auto press = [](const std::string& keys) {
+    plat::ProcessId tool;
+    return plat::SpawnProcess("/usr/bin/xdotool", {"xdotool", "key", keys}, &tool) && plat::WaitProcess(tool) == 0;
+  };
+  const std::vector<unsigned long> before = xtest::ShownMenuWindows();
+  if (!press(menuKey)) return false;
+  const bool opened = Within30s([&] {
+    for (unsigned long w : xtest::ShownMenuWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) return true;
+    return false;
+  });
+  if (!opened) {
+    ADD_FAILURE() << "no menu opened on " << menuKey << "; active: " << xtest::ActiveTitle();
+    return false;
+  }
+  return press(key);
 }
 
 TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
@@ -300,10 +339,14 @@ TEST(QxProgram, TopicIndexWithoutAnOpenerNamesThePackage) {
   std::filesystem::create_directories(empty);
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", empty.c_str(), 1);
+  const std::string report = QX_BINARY_DIR "/test-tmp/qx_program/report-no-opener.txt";
+  std::filesystem::remove(report);
+  ::setenv("QX_WINDOW_REPORT", report.c_str(), 1);
   plat::ProcessId id;
   std::string error;
   const bool started = plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder}, &id, &error);
   ::setenv("PATH", path.c_str(), 1);
+  ::unsetenv("QX_WINDOW_REPORT");
   ASSERT_TRUE(started) << error;
   auto keys = [](const std::vector<std::string>& names) {
     std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
@@ -314,7 +357,7 @@ TEST(QxProgram, TopicIndexWithoutAnOpenerNamesThePackage) {
   auto mainActive = [] { return xtest::ActiveTitle().rfind("SAMPLE ", 0) == 0; };
   // The opening window closes after two seconds; the keys go to the main window.
   EXPECT_TRUE(Within30s([&] { return mainActive() && !xtest::HasTopLevel("Qx"); })) << xtest::ActiveTitle();
-  ASSERT_TRUE(keys({"alt+h", "i"}));
+  ASSERT_TRUE(PickByKeys(id, report, "alt+h", "Topic index", "i"));
   const bool boxShown = Within30s([] { return xtest::ActiveTitle() == "Message"; });
   EXPECT_TRUE(boxShown) << xtest::ActiveTitle();
   if (boxShown) {
@@ -362,10 +405,13 @@ TEST(QxProgram, TopicIndexHandsTheInstalledGuideByItsOwnName) {
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   ::setenv("PATH", opener.c_str(), 1);
+  const std::string report = (root / "report.txt").string();
+  ::setenv("QX_WINDOW_REPORT", report.c_str(), 1);
   plat::ProcessId id;
   std::string error;
   const bool started = plat::SpawnProcess((root / "prefix/bin/qx").string(), {"qx"}, &id, &error);
   ::setenv("PATH", path.c_str(), 1);
+  ::unsetenv("QX_WINDOW_REPORT");
   if (oldData.empty())
     ::unsetenv("XDG_DATA_HOME");
   else
@@ -373,9 +419,7 @@ TEST(QxProgram, TopicIndexHandsTheInstalledGuideByItsOwnName) {
   ASSERT_TRUE(started) << error;
   EXPECT_TRUE(Within30s([] { return xtest::ActiveTitle().rfind("SAMPLE ", 0) == 0 && !xtest::HasTopLevel("Qx"); }))
       << xtest::ActiveTitle();
-  plat::ProcessId tool;
-  ASSERT_TRUE(plat::SpawnProcess("/usr/bin/xdotool", {"xdotool", "key", "--delay", "100", "alt+h", "i"}, &tool));
-  EXPECT_EQ(plat::WaitProcess(tool), 0);
+  ASSERT_TRUE(PickByKeys(id, report, "alt+h", "Topic index", "i"));
   EXPECT_TRUE(Within30s([&] { return fs::exists(record); })) << xtest::ActiveTitle();
   std::ifstream in(record, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), guide.lexically_normal().string());

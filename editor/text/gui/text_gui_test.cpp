@@ -2,9 +2,7 @@
 // folder (screenshots/text_*.png), and typing through the toolkit reaches the model.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <optional>
 
 #include "editor/projectdata/project.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/view.h"
 #include "platform/base/process.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -28,57 +27,32 @@ const char kProgram[] =
     "' Main screen of line 1\r\nCONF\r\nDIM SHOWN%\r\nSHOWN% = TRIPLE%([START])\r\n\tIF SHOWN% > 3 THEN\r\n"
     "\t\tSHOWN% = 0\r\n\tEND IF\r\nEND CONF\r\n";
 
-// A window manager on the test's display, as every desktop has one (focus and the toolkit's
-// behaviour around it follow it); none is started when the display has one already.
-class WindowManager {
- public:
-  WindowManager() {
-    if (!std::filesystem::exists("/usr/bin/openbox")) return;
-    if (plat::SpawnProcess("/usr/bin/openbox", {"openbox"}, &id_)) started_ = true;
-    plat::PumpWxEvents(20);
-  }
-  ~WindowManager() {
-    int code = 0;
-    if (started_ && !plat::TryWaitProcess(id_, &code)) {
-      plat::TerminateProcess(id_);
-      plat::WaitProcess(id_);
-    }
-  }
-
- private:
-  plat::ProcessId id_{};
-  bool started_ = false;
-};
-
 // Types the text with xdotool into the window that has the focus, while the toolkit runs.
 bool XType(const std::string& text) {
   plat::ProcessId id{};
   if (!plat::SpawnProcess("/usr/bin/xdotool", {"xdotool", "type", "--delay", "80", text}, &id)) return false;
   int code = -1;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!plat::TryWaitProcess(id, &code)) {
-    if (std::chrono::steady_clock::now() > end) {
-      plat::TerminateProcess(id);
-      plat::WaitProcess(id);
-      return false;
-    }
-    plat::PumpWxEvents(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!plat::PumpUntil([&] { return plat::TryWaitProcess(id, &code); })) {
+    plat::TerminateProcess(id);
+    plat::WaitProcess(id);
+    return false;
   }
-  plat::PumpWxEvents(5);
+  // The X server has every key xdotool sent: the toolkit gets them all, then handles them.
+  plat::WxTurn();
+  plat::PumpWxEvents(2);
   return code == 0;
 }
 
 class TextGui : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (plat::HaveWx()) manager_ = new WindowManager;
+    if (plat::HaveWx()) manager_ = new xtest::WindowManager;
   }
   static void TearDownTestSuite() {
     delete manager_;
     manager_ = nullptr;
   }
-  static inline WindowManager* manager_ = nullptr;
+  static inline xtest::WindowManager* manager_ = nullptr;
   void SetUp() override {
     if (!plat::HaveWx()) GTEST_SKIP() << "no display";
     std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
@@ -220,8 +194,9 @@ TEST_F(TextGui, ReplaceAllTakesTheTextTypedKeyByKey) {
   std::array<std::string, 16> finds{}, replaces{};
   CDlgReplace replace(&finds, &replaces, &w->view());
   ASSERT_TRUE(replace.Create());
-  plat::PumpWxEvents(10);
-  // Keys through the X server into the focused field, as the user types them.
+  // Keys through the X server into the focused field, as the user types them, once the window
+  // manager has given the dialog the keyboard.
+  ASSERT_TRUE(plat::PumpUntil([&] { return xtest::ActiveTitle() == replace.caption(); })) << xtest::ActiveTitle();
   replace.SetFocusTo(ctl::Replace::FindText);
   plat::PumpWxEvents(5);
   ASSERT_TRUE(XType("= ="));

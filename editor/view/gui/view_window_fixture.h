@@ -4,18 +4,17 @@
 // mouse and key events sent to the view, and screenshots under the build folder.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "editor/doc/qx_doc.h"
 #include "editor/view/screen_view.h"
 #include "platform/ui/child_frame.h"
 #include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 #include "platform/wx/wx_ui.h"
 
 class ViewWindowGui : public ::testing::Test {
@@ -49,29 +48,17 @@ class ViewWindowGui : public ::testing::Test {
   }
 
   // Under a window manager the frames reach their size only once the manager has placed them:
-  // events are handled until the view's client area has kept its size for a while (at most 3 s).
+  // events are handled until the manager has taken the main frame and nothing moves it any more.
   void Settle() {
-    plat::Size last = v.clientSize();
-    int still = 0;
-    for (int i = 0; i < 150 && still < 10; ++i) {
-      plat::PumpWxEvents(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      const plat::Size now = v.clientSize();
-      still = now.cx == last.cx && now.cy == last.cy ? still + 1 : 0;
-      last = now;
-    }
+    int x = 0, y = 0, width = 0, height = 0;
+    EXPECT_TRUE(xtest::PlacedWindow("Qx", x, y, width, height, plat::WxTurn)) << "the main frame never showed";
+    plat::PumpWxEvents(1);
   }
   // Handles events until the view's click timer (a real timer here) has run out, as the view
-  // itself says; fails the test when it still runs after 5 s.
+  // itself says.
   void ClickTimerRunsOut() { WaitClickTimer(v); }
   static void WaitClickTimer(const CQxView& view) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    plat::PumpWxEvents(1);
-    while (view.clickTimerRunning() && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      plat::PumpWxEvents(1);
-    }
-    EXPECT_FALSE(view.clickTimerRunning()) << "the view's click timer still runs after 5 s";
+    EXPECT_TRUE(plat::PumpUntil([&] { return !view.clickTimerRunning(); })) << "the view's click timer still runs";
     plat::PumpWxEvents(1);
   }
   void Mouse(plat::MouseMsg m, int x, int y, uint32_t flags = 0) {

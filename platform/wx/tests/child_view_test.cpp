@@ -216,7 +216,7 @@ TEST_F(ChildGui, EveryArrowKeyPressReachesTheView) {
   OpenFocusedView(a, v);
   if (HasFatalFailure()) return;
   ASSERT_EQ(Xdotool({"key", "--delay", "30", "Right", "Right", "Down", "Left", "Up", "Up"}), 0);
-  for (int i = 0; i < 40 && v.arrows.size() < 6; ++i) PumpWxEvents(1);
+  PumpUntil([&] { return v.arrows.size() >= 6; });
   EXPECT_EQ(v.arrows, (std::vector<int>{vk::kRight, vk::kRight, vk::kDown, vk::kLeft, vk::kUp, vk::kUp}));
   EXPECT_TRUE(v.hasFocus());
 }
@@ -235,7 +235,7 @@ TEST_F(ChildGui, EscapeTypedOnAViewReachesTheView) {
   PumpWxEvents(1);
   ASSERT_TRUE(v.dragging);
   ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-  for (int i = 0; i < 40 && v.lastKey != vk::kEscape; ++i) PumpWxEvents(1);
+  PumpUntil([&] { return v.lastKey == vk::kEscape; });
   EXPECT_EQ(v.lastKey, vk::kEscape);
   EXPECT_FALSE(v.dragging);
   EXPECT_TRUE(v.hasFocus());
@@ -265,9 +265,9 @@ TEST_F(ChildGui, CtrlF6AndCtrlTabSwitchTheChildWindows) {
                         Step{"ctrl+Tab", &a, &va}, Step{"ctrl+shift+Tab", &b, &vb}}) {
     SCOPED_TRACE(s.keys);
     ASSERT_EQ(Xdotool({"key", s.keys}), 0);
-    for (int i = 0; i < 40 && mdi->active() != s.active; ++i) PumpWxEvents(1);
+    PumpUntil([&] { return mdi->active() == s.active; });
     EXPECT_EQ(mdi->active(), s.active) << (mdi->active() ? mdi->active()->caption() : "none");
-    for (int i = 0; i < 40 && !s.view->hasFocus(); ++i) PumpWxEvents(1);
+    PumpUntil([&] { return s.view->hasFocus(); });
     EXPECT_TRUE(s.view->hasFocus());
   }
 }

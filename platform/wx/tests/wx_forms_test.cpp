@@ -277,15 +277,9 @@ end
   frame.AddToolBar(set.toolBars.at(2), 61220, "Tools", DockSide::Left);
   frame.CreateStatusBar({{"Ready", 0, kPaneStretch}, {"CAP", 40, 0}, {"12:34", 50, 0}});
   ASSERT_TRUE(frame.Create("Frame under a window manager", Rect{30, 30, 830, 630}));
-  // Until the window manager has shown it at its size, and a little longer.
-  for (int i = 0; i < 40 && frame.windowRect().Width() < 780; ++i) {
-    PumpWxEvents(2);
-    wxMilliSleep(50);
-  }
-  for (int i = 0; i < 5; ++i) {
-    PumpWxEvents(2);
-    wxMilliSleep(50);
-  }
+  // Until the window manager has shown it at its size and nothing moves it any more.
+  int x = 0, y = 0, width = 0, height = 0;
+  EXPECT_TRUE(xtest::PlacedWindow("Frame under a window manager", x, y, width, height, WxTurn));
   EXPECT_NEAR(frame.windowRect().Width(), 800, 20);
   EXPECT_NEAR(frame.windowRect().Height(), 600, 40);
   frame.DestroyWindow();
@@ -346,10 +340,7 @@ end
   ASSERT_TRUE(frame.Create("Held bars", Rect{30, 30, 730, 430}));
   frame.SetDialogBar(&bar, 61221);
   wxWindow* button = nullptr;
-  for (int i = 0; i < 60 && !(button = static_cast<wxWindow*>(ui.NativeControl(bar, 1002))); ++i) {
-    PumpWxEvents(2);
-    wxMilliSleep(50);
-  }
+  PumpUntil([&] { return (button = static_cast<wxWindow*>(ui.NativeControl(bar, 1002))) != nullptr; });
   ASSERT_NE(button, nullptr) << "the dialog bar never came";
   PumpWxEvents(5);
   auto* top = dynamic_cast<wxFrame*>(wxGetTopLevelParent(button));
@@ -414,17 +405,10 @@ TEST_F(GuiForms, MaximisedFrameKeepsItsStatusBarInsideTheWorkArea) {
   ASSERT_TRUE(frame.Create("Maximised frame", Rect{30, 30, 630, 430}));
   frame.Maximize();
   const wxRect work = wxGetClientDisplayRect();
-  for (int i = 0; i < 40 && (!frame.IsMaximized() || frame.windowRect().Width() < work.width - 20); ++i) {
-    PumpWxEvents(2);
-    wxMilliSleep(50);
-  }
-  for (int i = 0; i < 5; ++i) {
-    PumpWxEvents(2);
-    wxMilliSleep(50);
-  }
-  EXPECT_TRUE(frame.IsMaximized());
+  // Until the window manager says the frame is maximised (its state) and has placed it so.
+  EXPECT_TRUE(PumpUntil([&] { return frame.IsMaximized(); }));
   int x = 0, y = 0, width = 0, height = 0;
-  ASSERT_TRUE(xtest::FindByTitlePrefix("Maximised frame", x, y, width, height));
+  ASSERT_TRUE(xtest::PlacedWindow("Maximised frame", x, y, width, height, WxTurn));
   EXPECT_GE(x, work.x);
   EXPECT_GT(y, work.y) << "the window manager's caption is above the client area";
   EXPECT_LE(x + width, work.x + work.width);

@@ -78,12 +78,13 @@ class Looking : public Dialog {
           box = static_cast<wxTopLevelWindow*>(w);
       if (!box) {
         if (tries > 0) {
-          wxMilliSleep(20);
+          WxTurn();
           Look(tries - 1);
         }
         return;
       }
-      PumpWxEvents(2);
+      // What the program set on its windows is on the X server before another connection reads it.
+      WxTurn();
       for (wxWindow* w : wxTopLevelWindows) {
         auto* top = static_cast<wxTopLevelWindow*>(w);
         if (!top->IsShown()) continue;

@@ -94,6 +94,18 @@ wxListCtrl* NativeList(WxUi& ui, const Window& w, CtrlId id) {
   return nullptr;
 }
 
+// F2 on the selected row of the list 1097, then the text typed with the keyboard once the row's
+// edit has opened (keys that came before would go to the list), and handled.
+void TypeIntoLabelEdit(WxUi& ui, const Window& d, const std::string& text) {
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "F2"}), 0);
+  wxListCtrl* native = NativeList(ui, d, 1097);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->GetEditControl() != nullptr; })) << "no edit opened";
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", text}), 0);
+  WxTurn();
+  PumpWxEvents(2);
+}
+
 // The window report places a report list's rows below its header: a click in the middle of the
 // first row it gives lands on that row.
 TEST_F(GuiLists, TheWindowReportPlacesListRowsBelowTheHeader) {
@@ -249,10 +261,9 @@ TEST_F(GuiLists, F2EditsTheNameOfTheRowThatHasTheKeyboard) {
   ASSERT_EQ(ActivateShownWindow("Lists"), 0);
   d.UserSelect(1097, 1);
   PumpWxEvents(5);
-  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "F2", "sleep", "0.3", "type", "--delay", "30", "Lamp"}), 0);
-  PumpWxEvents(5);
+  TypeIntoLabelEdit(*ui_, d, "Lamp");
   EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Return"}), 0);
-  PumpWxEvents(5);
+  PumpUntil([&] { return list.RowText(1, 0) == "Lamp"; });
   EXPECT_EQ(list.RowText(1, 0), "Lamp");
   EXPECT_TRUE(d.IsOpen()) << "Return ended the dialog, not the edit";
 }
@@ -448,13 +459,12 @@ TEST_F(GuiLists, ALimitedListRefusesLettersBeyondItsLimitInTheEdit) {
   ASSERT_EQ(ActivateShownWindow("Lists"), 0);
   d.UserSelect(1097, 1);
   PumpWxEvents(5);
-  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "F2", "sleep", "0.3", "type", "--delay", "30", "Lamp"}), 0);
-  PumpWxEvents(5);
+  TypeIntoLabelEdit(*ui_, d, "Lamp");
   wxListCtrl* native = NativeList(*ui_, d, 1097);
   ASSERT_NE(native->GetEditControl(), nullptr);
   EXPECT_EQ(native->GetEditControl()->GetValue(), "Lam");
   EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Return"}), 0);
-  PumpWxEvents(5);
+  PumpUntil([&] { return list.RowText(1, 0) == "Lam"; });
   EXPECT_EQ(list.RowText(1, 0), "Lam");
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/base/process.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 #include "platform/wx/wx_ui.h"
 
 
@@ -78,9 +79,10 @@ bool FirstRowOnScreen(wxWindow* native, wxPoint& at) {
   return true;
 }
 
-// A picker that ends with OK when a row is double-clicked (a tree: when an item is pressed). Once it shows, its timer has xdotool double-click the first row with the real mouse
-// (from elsewhere first, so that the pointer moves in); a second timer cancels it should the
-// clicks go astray.
+// A picker that ends with OK when a row is double-clicked (a tree: when an item is pressed). Once
+// the window manager has placed it, xdotool double-clicks the first row with the real mouse (from
+// elsewhere first, so that the pointer moves in); a second timer cancels it should the clicks go
+// astray.
 class Picker : public Dialog {
  public:
   Picker(uint32_t templateId, WxUi& ui) : Dialog(Res().dialogs.at(templateId)), ui_(ui) {}
@@ -102,18 +104,22 @@ class Picker : public Dialog {
     }
     On(kPick, Notify::DoubleClicked, [this] { EndDialog(kIdOk); });
     Dialog::OnInitDialog();
-    SetTimer(1, 1000);
-    SetTimer(2, 8000);
+    SetTimer(1, 1);
+    SetTimer(2, 60000);
     return true;
   }
   void OnTimer(uint32_t id) override {
     KillTimer(id);
     if (id == 2) return EndDialog(kIdCancel);
+    // The rows are where the screen shows them once the window manager has placed the dialog.
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!xtest::PlacedWindow(caption(), x, y, width, height, WxTurn)) return;
     wxPoint at;
     if (!FirstRowOnScreen(static_cast<wxWindow*>(ui_.NativeControl(*this, kPick)), at)) return;
-    std::vector<std::string> argv{"xdotool", "mousemove",   "--sync", "1",     "1",       "mousemove",
-                                  "--sync",  std::to_string(at.x), std::to_string(at.y), "sleep", "0.5", "click",
-                                  "--repeat", "2", "--delay", "80", "1"};
+    // The pointer moves in from elsewhere; the clicks follow it through the server's input queue,
+    // which the toolkit takes in order.
+    std::vector<std::string> argv{"xdotool", "mousemove", "--sync", "1", "1", "mousemove", "--sync",
+                                  std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2", "--delay", "80", "1"};
     clicked = SpawnProcess("/usr/bin/xdotool", argv, &tool);
   }
 

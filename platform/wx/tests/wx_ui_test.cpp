@@ -172,7 +172,7 @@ TEST_F(Gui, TimerMayBeStoppedInItsOwnTick) {
 
   StopsInTick modeless;
   ASSERT_TRUE(modeless.Create());
-  for (int i = 0; i < 100 && modeless.created(); ++i) PumpWxEvents(1);
+  PumpUntil([&] { return !modeless.created(); });
   EXPECT_FALSE(modeless.created());
   EXPECT_EQ(modeless.ticks, 3);
   PumpWxEvents(3);
@@ -214,8 +214,6 @@ class Boxing : public Dialog {
   }
   bool atInit_;
   std::string text_, shot_;
-  wxRect lastBox_, lastOwner_;
-  int steady_ = 0;
 
  private:
   static bool HasIcon(wxWindow* w) {
@@ -226,23 +224,17 @@ class Boxing : public Dialog {
     return false;
   }
   // Looks for the shown box once the toolkit has run its events, a few times at most, and
-  // measures it once the window manager has placed it and its owner: when neither has moved for
-  // ten looks in a row (a loaded machine takes its time), or after five seconds.
-  void Inspect(int tries, int settle = 250) {
-    wxTheApp->CallAfter([this, tries, settle] {
+  // measures it once the window manager has placed its owner and it, and nothing moves them.
+  void Inspect(int tries) {
+    wxTheApp->CallAfter([this, tries] {
       for (wxWindow* w : wxTopLevelWindows) {
         auto* m = dynamic_cast<wxGenericMessageDialog*>(w);
         if (!m || !m->IsShown()) continue;
-        const wxRect now = m->GetScreenRect();
-        const wxRect parentNow = m->GetParent() ? m->GetParent()->GetScreenRect() : wxRect();
-        steady_ = (now == lastBox_ && parentNow == lastOwner_) ? steady_ + 1 : 0;
-        lastBox_ = now;
-        lastOwner_ = parentNow;
-        if (settle > 0 && steady_ < 10) {
-          wxMilliSleep(20);
-          Inspect(tries, settle - 1);
-          return;
+        int x = 0, y = 0, width = 0, height = 0;
+        if (wxWindow* p = m->GetParent(); p && !p->GetLabel().empty()) {
+          EXPECT_TRUE(xtest::PlacedWindow(std::string(p->GetLabel().utf8_str()), x, y, width, height, WxTurn));
         }
+        EXPECT_TRUE(xtest::PlacedWindow(std::string(m->GetTitle().utf8_str()), x, y, width, height, WxTurn));
         m->Update();
         box = m->GetScreenRect();
         icon = HasIcon(m);
@@ -311,11 +303,14 @@ class GrowsAsItOpens : public Dialog {
     }
     const Rect l = Item(1142).pos();
     Item(1142).SetPos(Rect{l.left, l.top, l.right, l.bottom + by});
-    SetTimer(1, 200);
+    SetTimer(1, 1);
     return true;
   }
+  // Measured once the window manager has shown the dialog and nothing moves or sizes it any more.
   void OnTimer(uint32_t id) override {
     KillTimer(id);
+    int x = 0, y = 0, width = 0, height = 0;
+    EXPECT_TRUE(xtest::PlacedWindow(caption(), x, y, width, height, WxTurn));
     auto& ui = static_cast<WxUi&>(CurrentUi());
     auto* ok = static_cast<wxWindow*>(ui.NativeControl(*this, kIdOk));
     auto* top = wxGetTopLevelParent(ok);
@@ -642,6 +637,43 @@ TEST_F(Gui, LeavingAFieldByTabOrByAClickTellsTheField) {
   EXPECT_EQ(d.left, (std::vector<std::string>{"ABC", "ABCD"}));
   EXPECT_EQ(d.focus(), 1050u);
   d.DestroyWindow();
+}
+
+// A dialog opened over another twenty times opens each time where it opened first, on the display
+// and in the model: the first time right as its owner shows, before the window manager has framed
+// the owner, as every later time. Its place is reckoned from its owner's, and neither its own
+// openings nor what the manager has made of its owner so far may move it.
+TEST_F(Gui, DialogOpenedTwentyTimesOverItsOwnerOpensInOnePlace) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  struct Place {
+    Rect model;
+    int x = -1, y = -1;
+  };
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog owner(Res().dialogs.at(3));
+  ASSERT_TRUE(owner.Create());
+  std::vector<Place> places;
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE("opening " + std::to_string(i + 1));
+    Dialog child(Res().dialogs.at(5), &owner);
+    ASSERT_TRUE(child.Create());
+    Place p;
+    int width = 0, height = 0;
+    ASSERT_TRUE(xtest::PlacedWindow("Grows", p.x, p.y, width, height, WxTurn));
+    p.model = child.windowRect();
+    places.push_back(p);
+    child.DestroyWindow();
+    ASSERT_TRUE(PumpUntil([] { return xtest::ShownWindow("Grows") == 0; }));
+  }
+  for (size_t i = 1; i < places.size(); ++i) {
+    const Place &first = places[0], &now = places[i];
+    EXPECT_EQ(now.x, first.x) << "opening " << i + 1;
+    EXPECT_EQ(now.y, first.y) << "opening " << i + 1;
+    EXPECT_EQ(now.model.left, first.model.left) << "opening " << i + 1;
+    EXPECT_EQ(now.model.top, first.model.top) << "opening " << i + 1;
+  }
+  owner.DestroyWindow();
 }
 
 // The file dialog is made as its caller asks: its own button text, its title, opening in the
@@ -1044,9 +1076,10 @@ TEST_F(Gui, ModelessDialogThatSizesItselfIsThatSizeOnTheDisplay) {
 }
 
 // A dialog stands where it placed itself even when the window manager first puts its window
-// elsewhere as it shows (over the middle of its owner, or where it was before the dialog placed
-// itself): the place it was put at is not taken into the dialog, and the window goes back. A place
-// the user gives it later is the dialog's.
+// elsewhere (over the middle of the screen or of its owner), however long the program and the
+// manager take to come to it: until the manager has answered the dialog's request for its own
+// place, a place the window reports is not the dialog's, and the window goes back. A place the
+// user gives it later is the dialog's.
 TEST_F(Gui, DialogKeepsItsOwnPlaceWhenTheWindowManagerPutsItElsewhereFirst) {
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
@@ -1064,21 +1097,36 @@ TEST_F(Gui, DialogKeepsItsOwnPlaceWhenTheWindowManagerPutsItElsewhereFirst) {
   ScopedUiBackend use(ui);
   Placed d;
   ASSERT_TRUE(d.Create());
-  // As a window manager that centres a new dialog does, before the program has seen it shown.
-  const std::string shown = ShownWindowId("Paste test");
-  ASSERT_FALSE(shown.empty());
-  ASSERT_EQ(Xdotool({"windowmove", shown, "700", "500"}), 0);
-  PumpWxEvents(50);
+  // The window manager maps the window and puts it elsewhere before the program has turned its
+  // event loop since the window showed.
+  SyncWxDisplay();
+  ASSERT_TRUE(xtest::WindowManagerCaughtUp());
+  const unsigned long shown = xtest::ShownWindow("Paste test");
+  ASSERT_NE(shown, 0u) << "the window manager has not mapped the dialog";
+  ASSERT_EQ(Xdotool({"windowmove", std::to_string(shown), "700", "500"}), 0);
+  ASSERT_TRUE(xtest::WindowManagerCaughtUp());
+  {
+    // Then, as on a busy machine, the program comes to it seconds later, and the window manager
+    // comes to the program's request later still: the place the window reports meanwhile is the
+    // manager's, not the dialog's. (The hold is the busy machine, not a wait for anything.)
+    xtest::StoppedWindowManager busy;
+    if (!busy.ok()) GTEST_SKIP() << "the window manager is not openbox";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    for (int i = 0; i < 10; ++i) WxTurn();
+    EXPECT_EQ(d.windowRect().left, 100);
+    EXPECT_EQ(d.windowRect().top, 120);
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(xtest::PlacedWindow("Paste test", x, y, w, h, WxTurn));
   EXPECT_EQ(d.windowRect().left, 100);
   EXPECT_EQ(d.windowRect().top, 120);
-  int x = 0, y = 0, w = 0, h = 0;
-  ASSERT_TRUE(xtest::FindByTitlePrefix("Paste test", x, y, w, h));
   EXPECT_NEAR(x, 100, 24);
   EXPECT_NEAR(y, 120, 40);
-  // Later, the user's move is kept.
-  for (int i = 0; i < 160; ++i) PumpWxEvents(1);
-  ASSERT_EQ(Xdotool({"windowmove", shown, "400", "300"}), 0);
-  PumpWxEvents(50);
+  // The user's move, once the dialog stands at its place, is kept.
+  ASSERT_EQ(Xdotool({"windowmove", std::to_string(shown), "400", "300"}), 0);
+  ASSERT_TRUE(xtest::PlacedWindow("Paste test", x, y, w, h, WxTurn));
+  EXPECT_NEAR(x, 400, 24);
+  EXPECT_NEAR(y, 300, 40);
   EXPECT_NEAR(d.windowRect().left, 400, 24);
   EXPECT_NEAR(d.windowRect().top, 300, 40);
   d.DestroyWindow();
@@ -1164,14 +1212,17 @@ end
   one.SetFocusTo(1301);
   PumpWxEvents(3);
   EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+Down"}), 0);
-  PumpWxEvents(5);
-  EXPECT_TRUE(drawn->IsPopupShown());
+  EXPECT_TRUE(PumpUntil([&] { return drawn->IsPopupShown(); }));
   EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "Escape"}), 0);
-  PumpWxEvents(5);
+  PumpUntil([&] { return !drawn->IsPopupShown(); });
+  PumpWxEvents(2);
   EXPECT_FALSE(drawn->IsPopupShown());
   EXPECT_TRUE(sheet.IsOpen()) << "Escape closed the sheet under the open list";
-  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+Down", "sleep", "0.3", "key", "Down", "sleep", "0.2", "key", "Return"}), 0);
-  PumpWxEvents(5);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+Down"}), 0);
+  EXPECT_TRUE(PumpUntil([&] { return drawn->IsPopupShown(); }));
+  EXPECT_EQ(Xdotool({"key", "Down", "Return"}), 0);
+  PumpUntil([&] { return !drawn->IsPopupShown(); });
+  PumpWxEvents(2);
   EXPECT_FALSE(drawn->IsPopupShown());
   EXPECT_TRUE(sheet.IsOpen()) << "Return in the open list pressed OK";
   EXPECT_EQ(one.Item(1301).curSel(), 1);
@@ -1211,7 +1262,7 @@ end
     page->Item(id).SetCurSel(1);
     PumpWxEvents(5);
     ASSERT_NE(dynamic_cast<wxComboCtrl*>(wxWindow::FindWindowById(id)), nullptr);
-    for (int i = 0; i < 200 && !xtest::HasTopLevel(caption); ++i) PumpWxEvents(1);
+    PumpUntil([&] { return xtest::HasTopLevel(caption); });
     ASSERT_TRUE(xtest::HasTopLevel(caption));
     if (pageFirst) page.reset();
     sheet.reset();
@@ -1222,7 +1273,7 @@ end
       drawn->Update();
     }
     PumpWxEvents(5);
-    for (int i = 0; i < 200 && xtest::HasTopLevel(caption); ++i) PumpWxEvents(1);
+    PumpUntil([&] { return !xtest::HasTopLevel(caption); });
     EXPECT_FALSE(xtest::HasTopLevel(caption)) << "the sheet's window stayed on the screen";
   }
 }
@@ -1272,13 +1323,15 @@ end
     wxWindow* f = wxWindow::FindFocus();
     return f && f == wxWindow::FindWindowById(id);
   };
-  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+y", "sleep", "0.3", "type", "--delay", "30", "4"}), 0);
-  PumpWxEvents(5);
-  EXPECT_TRUE(focused(1134));
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+y"}), 0);
+  EXPECT_TRUE(PumpUntil([&] { return focused(1134); }));
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "4"}), 0);
+  PumpUntil([&] { return arrangement.Item(1134).text() == "4"; });
   EXPECT_EQ(arrangement.Item(1134).text(), "4");
-  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+x", "sleep", "0.3", "type", "--delay", "30", "3"}), 0);
-  PumpWxEvents(5);
-  EXPECT_TRUE(focused(1132));
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+x"}), 0);
+  EXPECT_TRUE(PumpUntil([&] { return focused(1132); }));
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "3"}), 0);
+  PumpUntil([&] { return arrangement.Item(1132).text() == "3"; });
   EXPECT_EQ(arrangement.Item(1132).text(), "3");
   EXPECT_EQ(arrangement.Item(1134).text(), "4");
   EXPECT_EQ(sheet.activeIndex(), 1) << "the page stays";
@@ -1488,6 +1541,16 @@ end
   int opened = 0, rectangles = 0;
   view.OnCommand(32806, [&] { ++opened; });
   view.OnCommand(32844, [&] { ++rectangles; });
+  // A menu's items are brought up to date as it opens: the program's word that it is open.
+  int screenMenus = 0, createMenus = 0;
+  view.OnUpdate(32806, [&](CmdUI& u) {
+    u.enabled = true;
+    ++screenMenus;
+  });
+  view.OnUpdate(32844, [&](CmdUI& u) {
+    u.enabled = true;
+    ++createMenus;
+  });
   frame.SetActiveTarget(&view);
   frame.SetMenu(set.menus.at(1));
   ASSERT_TRUE(frame.Create("Held pointer menus", Rect{60, 60, 560, 400}));
@@ -1500,10 +1563,16 @@ end
   // The keys go through the server's input queue as a user's do (after the window is found,
   // xdotool would send them to it as synthetic events, which the toolkit ignores).
   ASSERT_EQ(ActivateShownWindow("Held pointer menus"), 0);
-  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o", "sleep", "0.5", "key",
-                     "--clearmodifiers", "alt+d", "sleep", "0.5", "key", "r"}),
-            0);
-  for (int i = 0; i < 40 && rectangles == 0; ++i) PumpWxEvents(1);
+  const int screenLooks = screenMenus;
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s"}), 0);
+  EXPECT_TRUE(PumpUntil([&] { return screenMenus > screenLooks; })) << "the Screen menu did not open";
+  EXPECT_EQ(Xdotool({"key", "o"}), 0);
+  EXPECT_TRUE(PumpUntil([&] { return opened != 0; }));
+  const int createLooks = createMenus;
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+d"}), 0);
+  EXPECT_TRUE(PumpUntil([&] { return createMenus > createLooks; })) << "the Create menu did not open";
+  EXPECT_EQ(Xdotool({"key", "r"}), 0);
+  PumpUntil([&] { return rectangles != 0; });
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(rectangles, 1);
   PumpWxEvents(5);
@@ -1524,11 +1593,14 @@ class AsksTwice : public Dialog {
   std::vector<int> answers;
   bool OnInitDialog() override {
     Dialog::OnInitDialog();
-    SetTimer(1, 50);
+    SetTimer(1, 1);
     return true;
   }
+  // Where it stands once the window manager has placed it and nothing moves it any more.
   void OnTimer(uint32_t id) override {
     KillTimer(id);
+    int x = 0, y = 0, width = 0, height = 0;
+    EXPECT_TRUE(xtest::PlacedWindow(caption(), x, y, width, height, WxTurn));
     shownAt = windowRect();
     UserClick(kIdOk);
   }
@@ -1578,26 +1650,32 @@ TEST_F(Gui, MainWindowHasTheKeysAfterQuestionsAskedFromAModalDialog) {
   for (Window* owner : {static_cast<Window*>(&frame), static_cast<Window*>(nullptr)}) {
     SCOPED_TRACE(owner ? "owned" : "without owner");
     ASSERT_EQ(ActivateShownWindow("Questions owner"), 0);
-    // Each box is answered with Return once it shows and has the keyboard, through the server's
-    // input queue (to whichever window has the keyboard, as a user's key goes). A key that comes
-    // before the box has the keyboard is lost, so Return goes again while the box stays; a box
-    // that never goes ends the test's process rather than leaving it waiting.
-    ProcessId answering{};
-    ASSERT_TRUE(SpawnProcess(
-        "/bin/sh",
-        {"sh", "-c",
-         "for t in First Second; do name=\"^$t question\\$\"; "
-         "timeout 20 xdotool search --sync --onlyvisible --name \"$name\" >/dev/null || exit 1; "
-         "for i in $(seq 40); do xdotool search --onlyvisible --name \"$name\" >/dev/null || continue 2; "
-         "[ \"$(xdotool getactivewindow getwindowname)\" = \"$t question\" ] && xdotool key Return; sleep 0.5; done; "
-         "xdotool search --onlyvisible --name \"$name\" windowkill; exit 1; done"},
-        &answering));
+    // Each box is answered with Return through the server's input queue (to whichever window has
+    // the keyboard, as a user's key goes) once it has the keyboard: the window manager names it
+    // the active window, and the toolkit has given the keyboard to a control of it (a key that
+    // comes before is lost). The boxes are looked at in this process and on the test's own
+    // connection to the display, which takes a window that goes while it is read as gone; xdotool's
+    // own search and window name died of the X error (BadWindow) then.
+    std::vector<std::string> asked;
+    bool pressing = false;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxWindow* focus = wxWindow::FindFocus();
+      wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+      const std::string title = top ? std::string(top->GetLabel().utf8_str()) : "";
+      if (pressing || title.size() < 9 || title.compare(title.size() - 9, 9, " question") != 0) return;
+      if (std::find(asked.begin(), asked.end(), title) != asked.end() || xtest::ActiveTitle() != title) return;
+      asked.push_back(title);
+      pressing = true;
+      EXPECT_EQ(Xdotool({"key", "Return"}), 0);
+      pressing = false;
+    });
+    answer.Start(20);
     AsksTwice d(owner);
     const int opens = opened;
     EXPECT_EQ(d.DoModal(), kIdOk);
-    int code = -1;
-    for (int i = 0; i < 400 && !TryWaitProcess(answering, &code); ++i) PumpWxEvents(1);
-    EXPECT_EQ(code, 0);
+    answer.Stop();
+    EXPECT_EQ(asked, (std::vector<std::string>{"First question", "Second question"}));
     EXPECT_EQ(d.answers, (std::vector<int>{kIdOk, kIdOk}));
     const Rect main = frame.windowRect();
     const Point middle{(d.shownAt.left + d.shownAt.right) / 2, (d.shownAt.top + d.shownAt.bottom) / 2};
@@ -1607,11 +1685,12 @@ TEST_F(Gui, MainWindowHasTheKeysAfterQuestionsAskedFromAModalDialog) {
       wxWindow* focus = wxWindow::FindFocus();
       return focus && wxGetTopLevelParent(focus)->GetLabel() == "Questions owner";
     };
-    for (int i = 0; i < 40 && (xtest::ActiveTitle() != "Questions owner" || !focusInOwner()); ++i) PumpWxEvents(1);
+    PumpUntil([&] { return xtest::ActiveTitle() == "Questions owner" && focusInOwner(); });
     EXPECT_EQ(xtest::ActiveTitle(), "Questions owner");
     EXPECT_TRUE(focusInOwner());
-    EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o"}), 0);
-    for (int i = 0; i < 40 && opened == opens; ++i) PumpWxEvents(1);
+    EXPECT_TRUE(MenuOpenedByKeys("alt+s"));
+    EXPECT_EQ(Xdotool({"key", "o"}), 0);
+    PumpUntil([&] { return opened != opens; });
     EXPECT_EQ(opened, opens + 1);
   }
   frame.DestroyWindow();
@@ -1800,24 +1879,16 @@ TEST_F(Gui, DialogWithoutOwnerOpensAtTheSamePlaceEachTime) {
     int x = -1, y = -1;
     bool OnInitDialog() override {
       Dialog::OnInitDialog();
-      SetTimer(1, 100);
+      SetTimer(1, 1);
       return true;
     }
-    // The place is taken once the window manager has put the dialog there: two looks agree.
+    // The place is taken once the window manager has put the dialog there and nothing moves it.
     void OnTimer(uint32_t id) override {
-      int nx = -1, ny = -1, w = 0, h = 0;
-      const bool seen = xtest::FindByTitlePrefix("Paste test", nx, ny, w, h);
-      const bool settled = seen && nx == x && ny == y;
-      x = nx;
-      y = ny;
-      if (settled || ++looks_ == 100) {
-        KillTimer(id);
-        EndDialog(kIdOk);
-      }
+      KillTimer(id);
+      int w = 0, h = 0;
+      if (!xtest::PlacedWindow("Paste test", x, y, w, h, WxTurn)) x = y = -1;
+      EndDialog(kIdOk);
     }
-
-   private:
-    int looks_ = 0;
   };
   const ResourceSet& set = ScreenOpenMenu();
   ASSERT_TRUE(set.errors.empty());
@@ -1826,17 +1897,9 @@ TEST_F(Gui, DialogWithoutOwnerOpensAtTheSamePlaceEachTime) {
   FrameWindow frame;
   frame.SetMenu(set.menus.at(1));
   ASSERT_TRUE(frame.Create("Centring owner", Rect{40, 40, 900, 700}));
-  // The owner stands where the window manager put it (two looks agree) before a dialog opens.
-  int fx = -1, fy = -1;
-  for (int i = 0; i < 100; ++i) {
-    PumpWxEvents(5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    int nx = -1, ny = -1, w = 0, h = 0;
-    const bool seen = xtest::FindByTitlePrefix("Centring owner", nx, ny, w, h);
-    if (seen && nx == fx && ny == fy) break;
-    fx = nx;
-    fy = ny;
-  }
+  // The owner stands where the window manager put it before a dialog opens.
+  int fx = -1, fy = -1, fw = 0, fh = 0;
+  ASSERT_TRUE(xtest::PlacedWindow("Centring owner", fx, fy, fw, fh, WxTurn));
   std::vector<std::pair<int, int>> places;
   for (int i = 0; i < 2; ++i) {
     Measured d;

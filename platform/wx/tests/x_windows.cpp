@@ -7,16 +7,21 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <thread>
 
 extern char** environ;
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace xtest {
@@ -65,7 +70,166 @@ bool Visit(Display* d, ::Window w, int depth, const std::function<bool(::Window,
   return found;
 }
 
+// Reads the connection's events until one passes the test; false when none has by the deadline.
+bool AwaitEvent(Display* d, std::chrono::steady_clock::time_point end, const std::function<bool(const XEvent&)>& wanted) {
+  for (;;) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (wanted(e)) return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+  }
+}
+
+// Whether the window manager has taken the window: it stands in the manager's frame, and the
+// manager has told it the frame's extents.
+bool Framed(Display* d, ::Window w) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+  if (children) XFree(children);
+  if (parent == root) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  const bool set = XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                                      &data) == Success &&
+                   data && count == 4;
+  if (data) XFree(data);
+  return set;
+}
+
+// Where the shown window whose title starts with the text stands, when the window manager has
+// taken it.
+bool TakenWindow(const std::string& prefix, int& x, int& y, int& width, int& height) {
+  Display* d = Open();
+  if (!d) return false;
+  bool ok = false;
+  if (::Window w = Find(d, [&](const std::string& t) { return t.rfind(prefix, 0) == 0; }); w && Framed(d, w)) {
+    XWindowAttributes a;
+    ::Window child = 0;
+    if (XGetWindowAttributes(d, w, &a) && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
+      width = a.width;
+      height = a.height;
+      ok = true;
+    }
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
 }  // namespace
+
+bool AwaitWindowManager(pid_t pid) {
+  Display* d = Open();
+  if (!d) return false;
+  // The manager announces itself with a property of the root window; changes to the root's
+  // properties are watched before the first look, so that the announcement cannot be missed.
+  XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+  XSync(d, False);
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  bool runs = WindowManagerRuns();
+  while (!runs && std::chrono::steady_clock::now() < end) {
+    // A manager that ended will never announce itself: it is looked after once a second.
+    runs = AwaitEvent(d, std::min(end, std::chrono::steady_clock::now() + std::chrono::seconds(1)),
+                      [&](const XEvent& e) { return e.type == PropertyNotify && e.xproperty.atom == check; }) ||
+           WindowManagerRuns();
+    int status = 0;
+    if (!runs && waitpid(pid, &status, WNOHANG) == pid) break;
+  }
+  XCloseDisplay(d);
+  return runs;
+}
+
+bool WindowManagerCaughtUp() {
+  Display* d = Open();
+  if (!d) return false;
+  const ::Window root = DefaultRootWindow(d);
+  // A window of ours that nobody maps: the manager answers the request by setting the property.
+  const ::Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(d, probe, PropertyChangeMask);
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  XEvent ask{};
+  ask.xclient.type = ClientMessage;
+  ask.xclient.window = probe;
+  ask.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+  ask.xclient.format = 32;
+  XSendEvent(d, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &ask);
+  XFlush(d);
+  const bool answered = AwaitEvent(d, std::chrono::steady_clock::now() + std::chrono::minutes(1), [&](const XEvent& e) {
+    return e.type == PropertyNotify && e.xproperty.window == probe && e.xproperty.atom == extents;
+  });
+  XDestroyWindow(d, probe);
+  XCloseDisplay(d);
+  return answered;
+}
+
+bool PlacedWindow(const std::string& prefix, int& x, int& y, int& width, int& height,
+                  const std::function<void()>& turn) {
+  // Each round lets the program do what it has to (and the X server with it), then waits until the
+  // window manager has done all that was asked of it; a round after which the window stands where
+  // it stood after the one before has nothing left that moves it.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  if (!WindowManagerRuns()) {
+    // No manager: the window stands where the program put it once the X server shows it.
+    while (std::chrono::steady_clock::now() < end) {
+      if (turn) turn();
+      if (FindByTitlePrefix(prefix, x, y, width, height)) return true;
+    }
+    return false;
+  }
+  bool taken = false;
+  while (std::chrono::steady_clock::now() < end) {
+    if (turn) turn();
+    if (!WindowManagerCaughtUp()) return false;
+    int nx = 0, ny = 0, nw = 0, nh = 0;
+    if (!TakenWindow(prefix, nx, ny, nw, nh)) {
+      taken = false;
+      continue;
+    }
+    if (taken && nx == x && ny == y && nw == width && nh == height) return true;
+    taken = true;
+    x = nx;
+    y = ny;
+    width = nw;
+    height = nh;
+  }
+  return false;
+}
+
+StoppedWindowManager::StoppedWindowManager() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !WindowManagerRuns()) return;
+  const std::string wanted = std::string("DISPLAY=") + display;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    if (!std::getline(comm, command) || command != "openbox") continue;
+    // Its environment names the display it manages (NUL-separated entries).
+    std::ifstream variables(entry.path() / "environ", std::ios::binary);
+    std::string variable;
+    bool ours = false;
+    while (!ours && std::getline(variables, variable, '\0')) ours = variable == wanted;
+    if (!ours) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (kill(pid, SIGSTOP) == 0) pid_ = pid;
+    return;
+  }
+}
+
+StoppedWindowManager::~StoppedWindowManager() {
+  if (pid_) kill(pid_, SIGCONT);
+}
 
 WindowManager::WindowManager() {
   if (WindowManagerRuns()) {
@@ -80,10 +244,7 @@ WindowManager::WindowManager() {
   char* argv[] = {name, option, nullptr};
   if (posix_spawn(&pid_, "/usr/bin/openbox", &actions, nullptr, argv, environ) != 0) pid_ = 0;
   posix_spawn_file_actions_destroy(&actions);
-  for (int i = 0; pid_ && i < 200 && !ok_; ++i) {
-    ok_ = WindowManagerRuns();
-    if (!ok_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  if (pid_) ok_ = AwaitWindowManager(pid_);
 }
 
 WindowManager::~WindowManager() {
@@ -157,12 +318,12 @@ bool FindByTitlePrefix(const std::string& prefix, int& x, int& y, int& width, in
   return ok;
 }
 
-int ShownMenus() {
+std::vector<unsigned long> ShownMenuWindows() {
+  std::vector<unsigned long> menus;
   Display* d = Open();
-  if (!d) return 0;
+  if (!d) return menus;
   const Atom typeAtom = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
   const Atom tooltip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-  int count = 0;
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
   if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
@@ -179,18 +340,19 @@ int ShownMenus() {
           data && items == 1)
         isTip = *reinterpret_cast<Atom*>(data) == tooltip;
       if (data) XFree(data);
-      if (!isTip) ++count;
+      if (!isTip) menus.push_back(children[i]);
     }
     if (children) XFree(children);
   }
   XCloseDisplay(d);
-  return count;
+  return menus;
 }
 
-std::string ActiveTitle() {
-  Display* d = Open();
-  if (!d) return "";
-  std::string title;
+int ShownMenus() { return static_cast<int>(ShownMenuWindows().size()); }
+
+namespace {
+// The window the window manager names active on the root window, or 0.
+::Window ActiveWindowOn(Display* d) {
   ::Window w = 0;
   Atom type = 0;
   int format = 0;
@@ -202,6 +364,23 @@ std::string ActiveTitle() {
       data && count == 1)
     w = *reinterpret_cast<::Window*>(data);
   if (data) XFree(data);
+  return w;
+}
+}  // namespace
+
+unsigned long ActiveWindow() {
+  Display* d = Open();
+  if (!d) return 0;
+  const ::Window w = ActiveWindowOn(d);
+  XCloseDisplay(d);
+  return w;
+}
+
+std::string ActiveTitle() {
+  Display* d = Open();
+  if (!d) return "";
+  std::string title;
+  ::Window w = ActiveWindowOn(d);
   if (!w) {
     int revert = 0;
     XGetInputFocus(d, &w, &revert);

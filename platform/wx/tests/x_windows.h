@@ -2,6 +2,7 @@
 // Top-level windows as another program on the same display sees them (for the GUI tests). Under a
 // window manager a program's top-level window is a child of the manager's frame window, so the
 // search goes down the window tree.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,28 @@ std::vector<std::string> ShownTitles();
 // without a window manager's frame); false when there is none.
 bool FindByTitlePrefix(const std::string& prefix, int& x, int& y, int& width, int& height);
 
+// Waits until the window manager has done everything asked of it before the call: it handles
+// requests in order, and it answers one of its own (the frame extents of a window of ours that it
+// does not manage) after them. False when no window manager answers within a minute.
+bool WindowManagerCaughtUp();
+
+// Where the shown top-level window whose title starts with the text stands (its client area) once
+// the window manager has taken it (framed it, with its _NET_FRAME_EXTENTS set) and neither the
+// window manager nor the program moves it any more. `turn` runs between looks: in a program that
+// shows the window, it handles the toolkit's events and has the X server do what they asked (the
+// toolkit moves its windows as it learns their frames). False when the window is not taken within
+// a minute. No look waits by time: each waits for the window manager's answer.
+bool PlacedWindow(const std::string& prefix, int& x, int& y, int& width, int& height,
+                  const std::function<void()>& turn);
+
 // How many menus are open: pop-up windows (shown windows that no window manager frames) that are
 // not tool tips.
 int ShownMenus();
+// Those pop-up windows.
+std::vector<unsigned long> ShownMenuWindows();
+
+// The window the window manager says is active (_NET_ACTIVE_WINDOW), or 0.
+unsigned long ActiveWindow();
 
 // The title of the window that has the keyboard (the window manager's active window when one
 // runs), or "".
@@ -58,6 +78,25 @@ bool MotifHints(const std::string& prefix, unsigned long& functions, unsigned lo
 
 // Whether a window manager runs on the display (it announces itself on the root window).
 bool WindowManagerRuns();
+
+// Waits until a window manager announces itself on the display; false when the process `pid`
+// (the manager just started) ends first, or after a minute.
+bool AwaitWindowManager(pid_t pid);
+
+// The window manager of the display held still for the life of the object, as one on a busy
+// machine is: the openbox process that runs on this display is stopped, and goes on when the
+// object goes. ok() is false when there is no such process.
+class StoppedWindowManager {
+ public:
+  StoppedWindowManager();
+  ~StoppedWindowManager();
+  StoppedWindowManager(const StoppedWindowManager&) = delete;
+  StoppedWindowManager& operator=(const StoppedWindowManager&) = delete;
+  bool ok() const { return pid_ != 0; }
+
+ private:
+  pid_t pid_ = 0;
+};
 
 // A window manager on the display for the life of the object: openbox, started when none runs.
 class WindowManager {

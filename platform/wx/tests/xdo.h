@@ -1,11 +1,13 @@
 #pragma once
 // Runs xdotool for the GUI tests while the toolkit goes on handling its events, so that the keys
 // and clicks it sends through the display's input queue reach the test's own windows.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/process.h"
+#include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_windows.h"
 #include "platform/wx/wx_ui.h"
 
@@ -20,14 +22,23 @@ inline int Xdotool(std::vector<std::string> argv) {
   ProcessId tool{};
   int code = -1;
   if (!SpawnProcess("/usr/bin/xdotool", argv, &tool)) return -1;
-  bool ended = false;
-  for (int i = 0; i < 400 && !(ended = TryWaitProcess(tool, &code)); ++i) PumpWxEvents(1);
-  if (!ended) {
+  if (!PumpUntil([&] { return TryWaitProcess(tool, &code); })) {
     TerminateProcess(tool);
     WaitProcess(tool);
     return -1;
   }
   return code;
+}
+
+// Presses the keys that open a menu (xdotool's names: an access key of the menu bar), then waits
+// until the menu shows; false when it never does.
+inline bool MenuOpenedByKeys(const std::string& keys) {
+  const std::vector<unsigned long> before = xtest::ShownMenuWindows();
+  return Xdotool({"key", "--clearmodifiers", keys}) == 0 && PumpUntil([&] {
+           for (unsigned long w : xtest::ShownMenuWindows())
+             if (std::find(before.begin(), before.end(), w) == before.end()) return true;
+           return false;
+         });
 }
 
 // The id of the shown top-level window with the title (or whose title starts with it), as xdotool
@@ -36,11 +47,9 @@ inline int Xdotool(std::vector<std::string> argv) {
 // while it reads the window tree, and without --onlyvisible it finds a window not mapped yet (or
 // one hidden and going), which the window manager does not activate.
 inline std::string ShownWindowId(const std::string& title, bool prefix = false) {
-  for (int i = 0; i < 400; ++i) {
-    if (unsigned long w = xtest::ShownWindow(title, prefix)) return std::to_string(w);
-    PumpWxEvents(1);
-  }
-  return "";
+  unsigned long w = 0;
+  PumpUntil([&] { return (w = xtest::ShownWindow(title, prefix)) != 0; });
+  return w ? std::to_string(w) : "";
 }
 
 // Activates the shown window with the title (or whose title starts with it) once it shows, and

@@ -2,9 +2,7 @@
 // the next medium, and the restore of that backup from both media (screenshots/backup_*.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "editor/project/backup/backup_dialog.h"
 #include "editor/project/backup/restore_project.h"
@@ -34,11 +32,7 @@ class BackupWindows : public SampleWindowsTest {
   // Lets the one-shot ticks run in the real event loop.
   template <typename D>
   static void RunTicks(D& d) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do {
-      plat::PumpWxEvents(5);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (d.timerId() != 0 && std::chrono::steady_clock::now() < end);
+    EXPECT_TRUE(plat::PumpUntil([&] { return d.timerId() == 0; })) << "the ticks still run";
     plat::PumpWxEvents(5);
   }
 };

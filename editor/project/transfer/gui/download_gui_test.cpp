@@ -47,17 +47,6 @@ struct SampleProgram {
   bool loaded = false;
 };
 
-template <typename Pred>
-bool PumpUntil(Pred done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    plat::PumpWxEvents(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 class DownloadRoad : public LoaderRoad {
  protected:
   DownloadRoad() : LoaderRoad("road") {}
@@ -93,7 +82,7 @@ TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
     ::setenv("DISPLAY", "", 1);
     ASSERT_TRUE(ui.SendClick(dlg, 4));  // Build->Transmit
     std::string seen;
-    ASSERT_TRUE(PumpUntil([&] { return !dlg.IsOpen() || dlg.mode() == 0; }, std::chrono::seconds(120)))
+    ASSERT_TRUE(plat::PumpUntil([&] { return !dlg.IsOpen() || dlg.mode() == 0; }, std::chrono::seconds(120)))
         << dlg.Item(dl::Messages).text();
     ::setenv("DISPLAY", display.c_str(), 1);
     if (dlg.IsOpen()) {
@@ -183,7 +172,7 @@ TEST_F(DownloadRoad, JapaneseProjectBuiltQuietlyAndSentToTheSimulatedPanel) {
     plat::PumpWxEvents(10);
     bool built = false;
     if (created && ui.SendClick(dlg, dl::Build)) {
-      built = PumpUntil([&] { return dlg.mode() == 0; }, std::chrono::seconds(120));
+      built = plat::PumpUntil([&] { return dlg.mode() == 0; }, std::chrono::seconds(120));
       plat::PumpWxEvents(10);
     }
     std::fflush(stderr);
@@ -207,7 +196,7 @@ TEST_F(DownloadRoad, JapaneseProjectBuiltQuietlyAndSentToTheSimulatedPanel) {
   EXPECT_EQ(plat::WaitProcess(host.loader), 0);
   const auto file = Slurp(folder / "OBJ/工場.YP5");
   ASSERT_FALSE(file.empty());
-  ASSERT_TRUE(PumpUntil([&] { return fs::exists(root / "received"); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(plat::PumpUntil([&] { return fs::exists(root / "received"); }));
   EXPECT_EQ(Slurp(root / "received"), file);
 }
 

@@ -5,12 +5,10 @@
 // editor's side of the loader.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/project/tests/project_fixture.h"
@@ -60,9 +58,12 @@ class LoaderRoad : public ::testing::Test {
                                      "--kind", "large", "--resolution", "2", "--colours", "2"};
     args.insert(args.end(), mode.begin(), mode.end());
     ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel", args, &panel));
-    for (int i = 0; i < 200 && !std::filesystem::exists(tty); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(std::filesystem::exists(tty));
+    // The panel makes the link once it serves the terminal; one that ends first never will.
+    int code = 0;
+    bool ended = false;
+    ASSERT_TRUE(plat::PumpUntil([&] { return std::filesystem::exists(tty) || (ended = plat::TryWaitProcess(panel, &code)); }));
+    if (ended) panel = {};
+    ASSERT_FALSE(ended) << "the simulated panel ended with " << code;
   }
   // The loader started from here finds its configuration, runtime folder and serial lines in the
   // scratch folder.

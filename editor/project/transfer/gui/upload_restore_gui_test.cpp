@@ -96,11 +96,7 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   plat::PumpWxEvents(10);
   EXPECT_EQ(restore.Item(rs::Folder).text(), app.prog + "SAMPLE/");
   ASSERT_TRUE(ui.SendClick(restore, 1));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  do {
-    plat::PumpWxEvents(5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while ((restore.timerId() != 0 || restore.state() != 0) && std::chrono::steady_clock::now() < end);
+  EXPECT_TRUE(plat::PumpUntil([&] { return restore.timerId() == 0 && restore.state() == 0; }));
   plat::PumpWxEvents(5);
   EXPECT_TRUE(ui.SaveScreenshot(restore, QX_BINARY_DIR "/screenshots/upload_restored.png"));
   EXPECT_NE(restore.Item(rs::Messages).text().find("....restoration normally finished.\r\n"), std::string::npos)
@@ -134,16 +130,45 @@ std::string Slurp(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Waits until the condition holds, up to the seconds given.
+// Waits until the condition (the window manager's or the program's word) holds; false when it
+// still does not after the seconds given, which only a test that would hang reaches.
 template <class Condition>
 bool Within(int seconds, Condition done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
 }
+
+// The toolkit back end that watches the restore dialog while it runs modal: `finished` is set,
+// from the test's own thread, once the dialog says the restore has finished.
+class RestoreWatch : public plat::WxUi {
+ public:
+  int RunModal(plat::Dialog& d) override {
+    auto* restore = dynamic_cast<CDlgRestoreProject*>(&d);
+    if (!restore) return plat::WxUi::RunModal(d);
+    look_.watch = this;
+    look_.dialog = restore;
+    look_.SetTimer(1, 20);
+    const int result = plat::WxUi::RunModal(d);
+    look_.KillTimer(1);
+    return result;
+  }
+  std::atomic<bool> finished{false};
+
+ private:
+  struct Look : plat::Window {
+    RestoreWatch* watch = nullptr;
+    CDlgRestoreProject* dialog = nullptr;
+    void OnTimer(uint32_t) override {
+      if (dialog->IsOpen() && dialog->Item(rs::Messages).text().find("....restoration normally finished.") != std::string::npos)
+        watch->finished = true;
+    }
+  };
+  Look look_;
+};
 
 }  // namespace
 
@@ -170,32 +195,31 @@ TEST_F(UploadRestoreRoad, EscapeClosesTheFinishedUploadRestore) {
   ASSERT_TRUE(fs::exists(app.prog + "LIB/SAMPLE.FNC"));
   const fs::path target = root / "prog/UPNEW";
 
-  plat::WxUi ui;
+  RestoreWatch ui;
   plat::ScopedUiBackend use(ui);
   std::atomic<int> boxes{0};
   std::atomic<bool> escapeClosed{false};
   std::thread user([&] {
-    if (!Within(20, [] { return xtest::ActiveTitle() == "Restore project"; })) return;
+    if (!Within(60, [] { return xtest::ActiveTitle() == "Restore project"; })) return;
     Xdo({"key", "--delay", "60", "alt+d", "ctrl+a"});
     Xdo({"type", "--delay", "20", target.string() + "/"});
     Xdo({"key", "alt+e"});
-    // Every box that comes up is answered with Return; the restore has finished once its window
-    // has had the keyboard for a while and the restored project is in place.
-    int steady = 0;
-    Within(60, [&] {
-      const std::string active = xtest::ActiveTitle();
-      if (active != "Restore project" && !active.empty()) {
+    // Every box that comes up is answered with Return once the window manager has given it the
+    // keyboard, and is gone once the manager has taken the keyboard from it; the restore has
+    // finished when its dialog says so and has the keyboard again.
+    Within(120, [&] {
+      const unsigned long active = xtest::ActiveWindow();
+      const std::string title = xtest::ActiveTitle();
+      if (ui.finished && title == "Restore project") return true;
+      if (title != "Restore project" && !title.empty()) {
         ++boxes;
         Xdo({"key", "Return"});
-        steady = 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return false;
+        Within(60, [&] { return xtest::ActiveWindow() != active; });
       }
-      steady = active == "Restore project" && fs::exists(target / "MAIN.PAD") ? steady + 1 : 0;
-      return steady >= 15;
+      return false;
     });
     Xdo({"key", "Escape"});
-    escapeClosed = Within(5, [] { return !xtest::HasTopLevel("Restore project"); });
+    escapeClosed = Within(30, [] { return !xtest::HasTopLevel("Restore project"); });
     // Closed as the window manager's close button does, so that the test ends either way.
     if (!escapeClosed) xtest::CloseTopLevel("Restore project");
   });

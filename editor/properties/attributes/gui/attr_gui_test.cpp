@@ -305,30 +305,29 @@ end
                        [] { return plat::Rect{40, 40, 840, 616}; }});
   host.ShowPanel(kDrawText, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
-  // The panel shows (the window manager has mapped it) and the main window keeps the keyboard.
+  // The panel shows (the window manager has mapped and placed it, and given the keyboard to
+  // whichever window it gives it) and the main window keeps the keyboard.
   const std::string caption = host.panel()->caption();
-  for (int i = 0; i < 50 && !xtest::HasTopLevel(caption); ++i) plat::PumpWxEvents(1);
-  ASSERT_TRUE(xtest::HasTopLevel(caption)) << caption;
-  for (int i = 0; i < 20; ++i) plat::PumpWxEvents(1);
+  int px = 0, py = 0, pw = 0, ph = 0;
+  ASSERT_TRUE(xtest::PlacedWindow(caption, px, py, pw, ph, plat::WxTurn)) << caption;
   EXPECT_EQ(xtest::ActiveTitle(), "Owner of the panel");
   // A click in the panel's field.
-  int px = 0, py = 0, pw = 0, ph = 0;
-  ASSERT_TRUE(xtest::FindByTitlePrefix(caption, px, py, pw, ph));
   const plat::Rect units = host.panel()->Item(ctl::CharacterDialog::Text).pos();
   const plat::Size centre =
       ui.DialogUnitsToPixels(plat::Size{(units.left + units.right) / 2, (units.top + units.bottom) / 2});
   EXPECT_EQ(plat::Xdotool({"mousemove", std::to_string(px + centre.cx), std::to_string(py + centre.cy), "click", "1"}),
             0);
-  for (int i = 0; i < 50 && xtest::ActiveTitle() == "Owner of the panel"; ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return xtest::ActiveTitle() != "Owner of the panel"; });
   EXPECT_NE(xtest::ActiveTitle(), "Owner of the panel");
   host.panel()->Item(ctl::CharacterDialog::Text).SetText("");
   plat::PumpWxEvents(2);
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "RUN"}), 0);
-  for (int i = 0; i < 40 && host.panel()->Item(ctl::CharacterDialog::Text).text() != "RUN"; ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return host.panel()->Item(ctl::CharacterDialog::Text).text() == "RUN"; });
   EXPECT_EQ(host.panel()->Item(ctl::CharacterDialog::Text).text(), "RUN");
   // D is none of the panel's own access keys.
-  EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "alt+d", "sleep", "0.5", "key", "r"}), 0);
-  for (int i = 0; i < 40 && opened == 0; ++i) plat::PumpWxEvents(1);
+  EXPECT_TRUE(plat::MenuOpenedByKeys("alt+d"));
+  EXPECT_EQ(plat::Xdotool({"key", "r"}), 0);
+  plat::PumpUntil([&] { return opened != 0; });
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(host.panel()->Item(ctl::CharacterDialog::Text).text(), "RUN");
   host.ClosePanel();
@@ -351,7 +350,7 @@ TEST_F(AttrWindows, EscapeInAnOpenColourListOfThePanelClosesTheListOnly) {
   host.ShowPanel(kDrawRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   const std::string caption = host.panel()->caption();
-  for (int i = 0; i < 50 && !xtest::HasTopLevel(caption); ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return xtest::HasTopLevel(caption); });
   ASSERT_TRUE(xtest::HasTopLevel(caption)) << caption;
   ASSERT_EQ(plat::ActivateShownWindow("" + caption + ""), 0);
   plat::PumpWxEvents(3);
@@ -360,16 +359,16 @@ TEST_F(AttrWindows, EscapeInAnOpenColourListOfThePanelClosesTheListOnly) {
   panel.SetFocusTo(ctl::RectangleDialog::PenColor);
   plat::PumpWxEvents(3);
   EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "alt+Down"}), 0);
-  for (int i = 0; i < 50 && !open(); ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return open(); });
   ASSERT_TRUE(open());
   EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "Escape"}), 0);
-  for (int i = 0; i < 50 && open(); ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return !open(); });
   EXPECT_FALSE(open());
   plat::PumpWxEvents(5);
   ASSERT_NE(host.panel(), nullptr) << "Escape in the open list closed the whole panel";
   // With the list closed, Escape is the panel's again.
   EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "Escape"}), 0);
-  for (int i = 0; i < 50 && host.panel(); ++i) plat::PumpWxEvents(1);
+  plat::PumpUntil([&] { return host.panel() == nullptr; });
   EXPECT_EQ(host.panel(), nullptr);
   host.ClosePanel();
   frame.DestroyWindow();
