@@ -105,13 +105,13 @@ bool Framed(Display* d, ::Window w) {
   return set;
 }
 
-// Where the shown window whose title starts with the text stands, when the window manager has
-// taken it.
-bool TakenWindow(const std::string& prefix, int& x, int& y, int& width, int& height) {
+// Where the shown window whose title starts with the text stands; with `framed`, only once the
+// window manager has taken it.
+bool WindowByTitlePrefix(const std::string& prefix, bool framed, int& x, int& y, int& width, int& height) {
   Display* d = Open();
   if (!d) return false;
   bool ok = false;
-  if (::Window w = Find(d, [&](const std::string& t) { return t.rfind(prefix, 0) == 0; }); w && Framed(d, w)) {
+  if (::Window w = Find(d, [&](const std::string& t) { return t.rfind(prefix, 0) == 0; }); w && (!framed || Framed(d, w))) {
     XWindowAttributes a;
     ::Window child = 0;
     if (XGetWindowAttributes(d, w, &a) && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
@@ -122,6 +122,10 @@ bool TakenWindow(const std::string& prefix, int& x, int& y, int& width, int& hei
   }
   XCloseDisplay(d);
   return ok;
+}
+
+bool TakenWindow(const std::string& prefix, int& x, int& y, int& width, int& height) {
+  return WindowByTitlePrefix(prefix, true, x, y, width, height);
 }
 
 }  // namespace
@@ -302,20 +306,7 @@ std::vector<std::string> ShownTitles() {
 }
 
 bool FindByTitlePrefix(const std::string& prefix, int& x, int& y, int& width, int& height) {
-  Display* d = Open();
-  if (!d) return false;
-  bool ok = false;
-  if (::Window w = Find(d, [&](const std::string& t) { return t.rfind(prefix, 0) == 0; })) {
-    XWindowAttributes a;
-    ::Window child = 0;
-    if (XGetWindowAttributes(d, w, &a) && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
-      width = a.width;
-      height = a.height;
-      ok = true;
-    }
-  }
-  XCloseDisplay(d);
-  return ok;
+  return WindowByTitlePrefix(prefix, false, x, y, width, height);
 }
 
 std::vector<unsigned long> ShownMenuWindows() {

@@ -62,6 +62,16 @@ struct Case {
   std::function<void(const std::string& folder)> change;
 };
 
+// A new copy of the samples below the root, the project's outputs kept out of it; its folder.
+std::string FreshSamples(const std::string& root, const std::string& project) {
+  const std::string folder = root + "project/";
+  fs::remove_all(root);
+  fs::create_directories(folder);
+  fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
+  KeepProjectOut(folder, project);
+  return folder;
+}
+
 // For each case: a copy of the samples with the project's screens saved long ago (prepare),
 // built, changed, built again; the transmission file must be the one a build from nothing of
 // the changed files writes.
@@ -71,11 +81,7 @@ void ExpectEveryChangeSent(const std::string& project, const char* transmission,
   const std::string root = std::string(QX_TEST_TMP) + "/changed-inputs/";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string folder = root + "project/";
-    fs::remove_all(root);
-    fs::create_directories(folder);
-    fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
-    KeepProjectOut(folder, project);
+    const std::string folder = FreshSamples(root, project);
     prepare(folder);
     if (::testing::Test::HasFatalFailure()) return;
     const std::string output = folder + project + "/OBJ/" + transmission;
@@ -234,11 +240,7 @@ TEST(ChangedInputs, ALinkFromItsRecordWritesWhatABuildFromNothingWrites) {
   const std::string root = std::string(QX_TEST_TMP) + "/changed-inputs/";
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string folder = root + "project/";
-    fs::remove_all(root);
-    fs::create_directories(folder);
-    fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
-    KeepProjectOut(folder, "SAMPLE");
+    const std::string folder = FreshSamples(root, "SAMPLE");
     setting("G1%", "G1% = 2\n")(folder);
     Save(folder + "SAMPLE/TREND.PAD", ScreenWithProgram(3, program("G1%, G3%", "G3% = G1%\n")));
     // Eight screens more, so that a build of one changed screen keeps the record as it is.
