@@ -720,10 +720,13 @@ TEST_F(Gui, FileDialogKeepsTheCallersTitleButtonAndFlags) {
     }
     gtk.freeList(all);
     if (chooser && !typed && xtest::ActiveTitle() == "Select folder") {
-      if (void* accept = gtk.buttonFor(chooser, -3)) button = gtk.label(accept) ? gtk.label(accept) : "(none)";
+      // The chooser names its folder once it has taken it in, which a loaded machine can delay
+      // past the window's showing: until then it is looked at again.
       char* f = gtk.currentFolder(chooser);
+      if (!f && looks < 100) return;
       folder = f ? f : "";
       if (f) gtk.release(f);
+      if (void* accept = gtk.buttonFor(chooser, -3)) button = gtk.label(accept) ? gtk.label(accept) : "(none)";
       typed = SpawnProcess("/bin/sh",
                            {"sh", "-c",
                             "xdotool key ctrl+l && sleep 0.5 && xdotool type --delay 40 NEW.PAD && sleep 0.5 && "
