@@ -351,7 +351,9 @@ TEST_F(SheetKeys, APageRoundTripKeepsTheKeysWhereTheUserLeftThem) {
                                std::to_string(at->top + at->Height() / 2)}), 0);
       plat::PumpWxEvents(3);
       EXPECT_EQ(plat::Xdotool({"click", "1"}), 0);
-      if (ui.DropDownShown(page, k.id) || WaitFor([&] { return ui.DropDownShown(page, k.id); })) {
+      // A list opens on the click and is closed again; no other kind opens anything to wait for.
+      const bool opens = page.Item(k.id).kind() == plat::CtrlKind::ComboBox;
+      if (opens && WaitFor([&] { return ui.DropDownShown(page, k.id); })) {
         EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
         EXPECT_TRUE(WaitFor([&] { return !ui.DropDownShown(page, k.id); }));
       }
