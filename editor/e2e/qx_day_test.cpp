@@ -925,6 +925,15 @@ TEST_F(QxDay, OneEngineersDay) {
   // program window's Program > Save puts it into the screen. The program window opens inside the
   // main window with the keyboard in its text; its menu bar has the Program menu.
   ASSERT_TRUE(MenuInto("DAY ", {"alt+e", "b"}));
+  // Nothing is typed before the editor says the program's text has the keyboard: on a loaded
+  // display the window shows before its text takes the keys, and a first letter went astray.
+  ASSERT_TRUE(Within(kDeadline, [&] {
+    e2e::Report r;
+    if (!Ask(r)) return false;
+    for (const e2e::Report::Ctl& c : r.ctls)
+      if (c.kind == "edit" && c.Has("multiline") && c.Has("focus")) return true;
+    return false;
+  })) << "the program's text did not get the keyboard; " << State();
   Key("ctrl+a");
   TypeLines({"DECLARE DOUBLE(X)", "CONF", "DIM TWICE", "TWICE = DOUBLE(2.5)", "END CONF"});
   Shot("16_program");
