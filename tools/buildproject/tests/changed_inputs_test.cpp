@@ -24,19 +24,25 @@ const Rect16 kEverywhere{Point16{-32768, -32768}, Point16{32767, 32767}};
 
 Rect16 Box(int l, int t, int r, int b) { return Rect16{MakePoint16(l, t), MakePoint16(r, b)}; }
 
-// A screen of drawings, a part with controls bound to the sample's devices and a short
-// program; screens of different n have the same size and different contents.
-plat::Bytes NumberedScreen(int n) {
+// A screen of the sample's kind: a title bar when asked, a text naming n, a part whose switch is on
+// M0<n>, and the program.
+plat::Bytes SwitchScreen(int n, bool titleBar, const std::string& program) {
   auto s = fixtures::Screen(640, 480, 4, 16);
-  AppendDrawing(s->drawings, fixtures::Rectangle(Box(0, 0, 639, 39), 1, 1, 1, 1));
+  if (titleBar) AppendDrawing(s->drawings, fixtures::Rectangle(Box(0, 0, 639, 39), 1, 1, 1, 1));
   AppendDrawing(s->drawings, fixtures::Text(MakePoint16(16, 12), "Screen " + std::to_string(n), 15));
   auto part = fixtures::LibraryPart(400, 100, 4, 16);
   auto sw = fixtures::Switch("RUN", Box(20, 20, 99, 79));
   fixtures::BindDevice(sw, "00", "M0" + std::to_string(n));
   AppendControl(part->controls, sw);
   AppendPart(s->parts, fixtures::Part("P1", Box(40, 120, 439, 219), *part));
-  s->program.SetText("CONF\nDIM A%\nA% = A% + " + std::to_string(n) + "\nEND CONF\n");
+  s->program.SetText(program);
   return EncodeScreenFile(*s, kEverywhere, {});
+}
+
+// A screen of drawings, a part with controls bound to the sample's devices and a short
+// program; screens of different n have the same size and different contents.
+plat::Bytes NumberedScreen(int n) {
+  return SwitchScreen(n, true, "CONF\nDIM A%\nA% = A% + " + std::to_string(n) + "\nEND CONF\n");
 }
 
 void Save(const std::string& path, const plat::Bytes& bytes) {
@@ -152,17 +158,7 @@ TEST(ChangedInputs, TheNextBuildWritesWhatABuildFromNothingWrites) {
 
 // A screen of the sample's kind whose part runs program (a later screen's addresses of the
 // global variables move with the variables of the screens before it).
-plat::Bytes ScreenWithProgram(int n, const std::string& program) {
-  auto s = fixtures::Screen(640, 480, 4, 16);
-  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(16, 12), "Screen " + std::to_string(n), 15));
-  auto part = fixtures::LibraryPart(400, 100, 4, 16);
-  auto sw = fixtures::Switch("RUN", Box(20, 20, 99, 79));
-  fixtures::BindDevice(sw, "00", "M0" + std::to_string(n));
-  AppendControl(part->controls, sw);
-  AppendPart(s->parts, fixtures::Part("P1", Box(40, 120, 439, 219), *part));
-  s->program.SetText(program);
-  return EncodeScreenFile(*s, kEverywhere, {});
-}
+plat::Bytes ScreenWithProgram(int n, const std::string& program) { return SwitchScreen(n, false, program); }
 
 // Flips one byte of a file in place, its size and modification time kept.
 void FlipByte(const std::string& path, size_t at) {
