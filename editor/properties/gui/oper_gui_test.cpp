@@ -25,12 +25,19 @@ QX_GUI_LEAK_SUPPRESSIONS
 
 namespace {
 
+// An 8-bit screen whose palette gives every colour index a colour of its own, and its cell pitch.
+ScreenDisplayInfo EightBitScreen(int16_t cellPitch = 0) {
+  ScreenDisplayInfo info;
+  info.colorBits = 8;
+  info.cellPitch = cellPitch;
+  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  return info;
+}
+
 TEST(OperationParam, DialogWithItsPanes) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
-  ScreenDisplayInfo info;
-  info.colorBits = 8;
-  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  ScreenDisplayInfo info = EightBitScreen();
   ControlTable controls;
   TemplateTable templates;
   for (const ControlKindEntry& kind : ControlKinds()) {
@@ -91,10 +98,7 @@ TEST(OperationParam, DialogWithItsPanes) {
 TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
-  ScreenDisplayInfo info;
-  info.colorBits = 8;
-  info.cellPitch = 16;
-  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  ScreenDisplayInfo info = EightBitScreen(16);
   auto part = fixtures::LibraryPart(64, 48, 8, 16, "Pump with its start switch");
   RecordBytes sw = fixtures::Switch("START", Rect16{{16, 16}, {31, 31}});
   fixtures::BindDevice(sw, "01", "D0100");
@@ -229,10 +233,7 @@ TEST(OperationParam, PageKeysLeaveTheColourListsOfDialogsWithoutPages) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
   if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
-  ScreenDisplayInfo info;
-  info.colorBits = 8;
-  info.cellPitch = 16;
-  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  ScreenDisplayInfo info = EightBitScreen(16);
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   // Types the keys into the colour list, which must keep its colour, with the dialog still open.
