@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
@@ -76,52 +78,119 @@ bool ReadHead(std::span<const uint8_t> f, Head& h) {
   return true;
 }
 
-// The 16-bit words of the bytes in the given order; an odd last byte is a word's first byte,
-// its second byte 0.
-template <typename F>
-void ForEachWord(std::span<const uint8_t> s, Endian order, F f) {
-  const uint8_t* p = s.data();
-  const size_t n = s.size();
-  size_t i = 0;
-  if (order == Endian::Little) {
-    for (; i + 1 < n; i += 2) f(uint16_t(p[i] | p[i + 1] << 8));
-  } else {
-    for (; i + 1 < n; i += 2) f(uint16_t(p[i] << 8 | p[i + 1]));
-  }
-  if (i < n) {
-    const uint8_t last[2] = {p[i], 0};
-    f(plat::LoadU16(last, order));
-  }
+// The sums run over the 16-bit words of the bytes in the given order; an odd last byte is a
+// word's first byte, its second byte 0.
+
+// Eight bytes as a little-endian number (one load on this machine).
+inline uint64_t Load64Le(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
 }
 
+// The sum of the words is the sum of their first bytes and of their second bytes, each at its
+// weight: the bytes at even and at odd offsets are summed apart, eight at a time in four 16-bit
+// lanes (a block of at most 256 loads cannot overflow a lane), then weighed by the order.
 uint16_t WordSum(std::span<const uint8_t> s, Endian order) {
-  uint16_t sum = 0;
-  ForEachWord(s, order, [&](uint16_t w) { sum = static_cast<uint16_t>(sum + w); });
-  return sum;
+  const uint8_t* p = s.data();
+  const size_t n = s.size();
+  constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+  auto lanes = [](uint64_t v) { return (v & 0xFFFF) + (v >> 16 & 0xFFFF) + (v >> 32 & 0xFFFF) + (v >> 48); };
+  uint64_t first = 0, second = 0;
+  size_t i = 0;
+  while (n - i >= 8) {
+    const size_t end = i + std::min<size_t>((n - i) / 8, 256) * 8;
+    uint64_t f = 0, g = 0;
+    for (; i < end; i += 8) {
+      const uint64_t v = Load64Le(p + i);
+      f += v & kLowBytes;
+      g += v >> 8 & kLowBytes;
+    }
+    first += lanes(f);
+    second += lanes(g);
+  }
+  for (; i < n; ++i) (i % 2 == 0 ? first : second) += p[i];
+  const uint64_t sum = order == Endian::Little ? first + (second << 8) : (first << 8) + second;
+  return static_cast<uint16_t>(sum);
 }
 
 // The check code combines each word in by exclusive or, then takes eight steps of a right shift
 // that combines 0xA001 in when a 1 was shifted out. The steps are linear, so the eight steps on a
 // word equal (word >> 8) ^ kCheckSteps[word & 0xFF].
+constexpr uint16_t CheckStep(uint16_t code) {
+  for (int step = 0; step < 8; ++step) code = static_cast<uint16_t>(code & 1 ? (code >> 1) ^ 0xA001 : code >> 1);
+  return code;
+}
+
 constexpr std::array<uint16_t, 256> MakeCheckSteps() {
   std::array<uint16_t, 256> t{};
-  for (unsigned b = 0; b < 256; ++b) {
-    uint16_t code = uint16_t(b);
-    for (int step = 0; step < 8; ++step) code = static_cast<uint16_t>(code & 1 ? (code >> 1) ^ 0xA001 : code >> 1);
-    t[b] = code;
-  }
+  for (unsigned b = 0; b < 256; ++b) t[b] = CheckStep(uint16_t(b));
   return t;
 }
 
 constexpr std::array<uint16_t, 256> kCheckSteps = MakeCheckSteps();
 
-uint16_t CheckCode(std::span<const uint8_t> s, Endian order) {
+// One word into the check code.
+constexpr uint16_t CheckWord(uint16_t code, uint16_t word) {
+  code ^= word;
+  return uint16_t((code >> 8) ^ kCheckSteps[code & 0xFF]);
+}
+
+// Being linear, the code after the words w0..w7 from the code c is the exclusive or of what the
+// word steps make of c ^ w0 alone (eight of them), of w1 alone (seven), ... and of w7 (one). What
+// k word steps make of a word is what they make of its low byte and of its high byte, from
+// tables: the eight words of sixteen bytes go in by sixteen lookups that need not wait for one
+// another, rather than by eight steps of which each waits for the last.
+constexpr size_t kCheckWords = 8;
+struct CheckTables {
+  // [k - 1][b]: k word steps on the word b, and on the word b << 8.
+  std::array<std::array<uint16_t, 256>, kCheckWords> low{}, high{};
+};
+
+constexpr CheckTables MakeCheckTables() {
+  CheckTables t;
+  for (unsigned b = 0; b < 256; ++b) {
+    uint16_t low = uint16_t(b), high = uint16_t(b << 8);
+    for (size_t k = 0; k < kCheckWords; ++k) {
+      low = CheckWord(0, low);
+      high = CheckWord(0, high);
+      t.low[k][b] = low;
+      t.high[k][b] = high;
+    }
+  }
+  return t;
+}
+
+constexpr CheckTables kCheckTables = MakeCheckTables();
+
+template <Endian kOrder>
+uint16_t CheckCodeIn(std::span<const uint8_t> s) {
+  const uint8_t* p = s.data();
+  const size_t n = s.size();
+  // The low and the high byte of the word at q.
+  auto low = [](const uint8_t* q) { return kOrder == Endian::Little ? q[0] : q[1]; };
+  auto high = [](const uint8_t* q) { return kOrder == Endian::Little ? q[1] : q[0]; };
   uint16_t code = 0;
-  ForEachWord(s, order, [&](uint16_t w) {
-    code ^= w;
-    code = uint16_t((code >> 8) ^ kCheckSteps[code & 0xFF]);
-  });
+  size_t i = 0;
+  for (; n - i >= 2 * kCheckWords; i += 2 * kCheckWords) {
+    const uint8_t* q = p + i;
+    uint16_t next = kCheckTables.low[kCheckWords - 1][low(q) ^ (code & 0xFF)] ^
+                    kCheckTables.high[kCheckWords - 1][high(q) ^ (code >> 8)];
+    for (size_t w = 1; w < kCheckWords; ++w)
+      next ^= kCheckTables.low[kCheckWords - 1 - w][low(q + 2 * w)] ^ kCheckTables.high[kCheckWords - 1 - w][high(q + 2 * w)];
+    code = next;
+  }
+  for (; i + 1 < n; i += 2) code = CheckWord(code, uint16_t(low(p + i) | high(p + i) << 8));
+  if (i < n) {
+    const uint8_t last[2] = {p[i], 0};
+    code = CheckWord(code, uint16_t(low(last) | high(last) << 8));
+  }
   return code;
+}
+
+uint16_t CheckCode(std::span<const uint8_t> s, Endian order) {
+  return order == Endian::Little ? CheckCodeIn<Endian::Little>(s) : CheckCodeIn<Endian::Big>(s);
 }
 
 template <size_t N>

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "model/builders/transmission_builders.h"
 #include "platform/base/bytes.h"
@@ -66,6 +69,48 @@ TEST(TransmissionCheck, SumsAndCheckCodesOfTheFormats) {
   EXPECT_EQ(TransmissionWordSum(FromHex("123456"), false), 0x6834);
   EXPECT_EQ(TransmissionWordSum(FromHex("123456"), true), 0x3412 + 0x0056);
   EXPECT_EQ(TransmissionWordSum({}, false), 0);
+}
+
+// The sums of long sections as their definition gives them, word by word: the word sum adds
+// every word; the check code combines each word in by exclusive or, then takes eight steps of a
+// right shift that combines 0xA001 in when a 1 was shifted out. An odd last byte is a word's
+// first byte.
+std::pair<uint16_t, uint16_t> SumsWordByWord(const std::vector<uint8_t>& b, bool little) {
+  uint16_t sum = 0, code = 0;
+  for (size_t i = 0; i < b.size(); i += 2) {
+    const uint8_t first = b[i], second = i + 1 < b.size() ? b[i + 1] : 0;
+    const uint16_t word = little ? uint16_t(first | second << 8) : uint16_t(first << 8 | second);
+    sum = uint16_t(sum + word);
+    code ^= word;
+    for (int step = 0; step < 8; ++step) code = uint16_t(code & 1 ? (code >> 1) ^ 0xA001 : code >> 1);
+  }
+  return {sum, code};
+}
+
+TEST(TransmissionCheck, LongSectionsSumAsWordByWord) {
+  std::vector<std::vector<uint8_t>> cases;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  // Every length around the sizes the sums take in one go, and longer ones.
+  for (size_t length : {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 255, 2047, 2048, 2049, 4097, 100001}) {
+    std::vector<uint8_t> b(length);
+    for (auto& x : b) x = static_cast<uint8_t>(next() >> 16);
+    cases.push_back(std::move(b));
+  }
+  // Bytes of 0xFF fill the sums' partial counts to their largest.
+  cases.emplace_back(70001, 0xFF);
+  for (const auto& b : cases) {
+    for (bool little : {false, true}) {
+      const auto [sum, code] = SumsWordByWord(b, little);
+      EXPECT_EQ(TransmissionWordSum(b, little), sum) << b.size() << (little ? " little" : " big");
+      EXPECT_EQ(TransmissionCheckCode(b, little), code) << b.size() << (little ? " little" : " big");
+    }
+  }
+  // A section that does not start on a word boundary of memory.
+  std::vector<uint8_t> random(cases[cases.size() - 2]);
+  const std::vector<uint8_t> shifted(random.begin() + 1, random.end());
+  EXPECT_EQ(TransmissionCheckCode(std::span(random).subspan(1), false), SumsWordByWord(shifted, false).second);
+  EXPECT_EQ(TransmissionWordSum(std::span(random).subspan(1), true), SumsWordByWord(shifted, true).first);
 }
 
 TEST(TransmissionCheck, KnownFilesPassAndTheBuilderWritesThem) {
