@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
 #include "platform/base/path.h"
+#include "platform/base/replace_file.h"
 #include "platform/base/scratch_folder.h"
 #include "platform/lha/lha.h"
 
@@ -42,11 +44,27 @@ bool StatReached(const std::string& path, struct stat& st) {
 // file changes it.
 std::string StateText(const struct stat* st) {
   if (!st) return "-";
-  char text[160];
-  std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st->st_dev),
-                static_cast<unsigned long long>(st->st_ino), static_cast<unsigned long long>(st->st_size),
-                static_cast<long long>(st->st_mtim.tv_sec), st->st_mtim.tv_nsec,
-                static_cast<long long>(st->st_ctim.tv_sec), st->st_ctim.tv_nsec);
+  // Device, inode and size in hexadecimal, the times' seconds and nanoseconds in decimal, each
+  // after a dot but the first (as "%llx.%llx.%llx.%lld.%ld.%lld.%ld" prints them).
+  std::string text;
+  text.reserve(112);
+  char digits[24];  // a 64-bit number's digits and sign
+  auto hex = [&](unsigned long long v) { text.append(digits, std::to_chars(digits, digits + sizeof digits, v, 16).ptr); };
+  auto dec = [&](long long v) { text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr); };
+  auto dot = [&] { text += '.'; };
+  hex(static_cast<unsigned long long>(st->st_dev));
+  dot();
+  hex(static_cast<unsigned long long>(st->st_ino));
+  dot();
+  hex(static_cast<unsigned long long>(st->st_size));
+  dot();
+  dec(static_cast<long long>(st->st_mtim.tv_sec));
+  dot();
+  dec(st->st_mtim.tv_nsec);
+  dot();
+  dec(static_cast<long long>(st->st_ctim.tv_sec));
+  dot();
+  dec(st->st_ctim.tv_nsec);
   return text;
 }
 
@@ -176,6 +194,35 @@ bool AddArchive(std::vector<uint8_t>& file, std::span<const uint8_t> archive, bo
   file.insert(file.end(), padding, 0);
   file.insert(file.end(), record.begin(), record.end());
   return true;
+}
+
+// The transmission file's bytes with the archive behind them as AddArchive makes them, written as
+// PutWhole writes a file without gathering them in one buffer first: the file's head with the
+// length of its last section grown, the rest of its bytes as they stand, the archive, its padding
+// and its record. Nothing when the file is too short for its head or too long with the archive (as
+// AddArchive answers false), else what PutWhole answers; size receives the file's size.
+std::optional<plat::Result<bool>> PutWithArchive(std::string_view transmission, std::span<const uint8_t> file,
+                                  std::span<const uint8_t> archive, bool first, bool little, size_t& size) {
+  const uint64_t s1 = file.size();
+  if (s1 > 0xFFFFFFFFull || archive.size() > 0xFFFFFFFFull - s1) return std::nullopt;
+  const uint32_t s2 = static_cast<uint32_t>(archive.size());
+  const uint32_t padding = first ? s2 % 2 : (4 - s2 % 4) % 4;
+  UploadArchiveRecord rec{first, static_cast<uint32_t>(s1), s2};
+  const std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(archive, !first && little), little);
+  const uint32_t appended = s2 + padding + static_cast<uint32_t>(record.size());
+  const size_t headSize = std::min<size_t>(file.size(), first ? 100 : 108);
+  std::vector<uint8_t> head(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(headSize));
+  if (!(first ? GrowYp3(head, appended) : GrowYp5(head, appended, little))) return std::nullopt;
+  plat::PendingFile out;
+  if (auto made = out.begin(transmission, plat::Durability::Unsynced); !made) return made;
+  const uint8_t zeros[4] = {};
+  out.write(head.data(), head.size());
+  out.write(file.data() + headSize, file.size() - headSize);
+  out.write(archive.data(), archive.size());
+  out.write(zeros, padding);
+  out.write(record.data(), record.size());
+  size = file.size() + appended;
+  return out.commit();
 }
 
 // Whether the bytes end in the record that a packed project leaves behind it.
@@ -552,12 +599,15 @@ class CombinePieces {
       ShowWarningIdsWithText(msg::E011, archive.error().c_str(), msg::WhyCopy);
       return 0;
     }
-    // The file the build held, finished here and put in place whole; without one, the file the
-    // build left under its name (a file that carries a packed project already is not packed twice).
-    std::vector<uint8_t> file;
-    // Room for the archive, its padding and its record behind the file's bytes.
-    const size_t room = archive->size() + 4 + kUploadRecordSize;
-    if (!(s_.builtTransmission && s_.builtTransmission(file, room))) {
+    // The file the build held, finished here and put in place whole, written from the build's
+    // bytes; without one, the file the build left under its name (a file that carries a packed
+    // project already is not packed twice).
+    std::optional<std::optional<plat::Result<bool>>> put;
+    size_t size = 0;
+    auto finish = [&](std::span<const uint8_t> held) {
+      put.emplace(PutWithArchive(s_.transmissionFile, held, *archive, s_.firstGeneration, s_.littleEndian, size));
+    };
+    if (!(s_.builtTransmission && s_.builtTransmission(finish) && put)) {
       if (!FileExists(s_.transmissionFile)) return 0;
       auto read = plat::LoadFile(s_.transmissionFile);
       if (!read.ok()) {
@@ -569,22 +619,22 @@ class CombinePieces {
         ShowWarningIdsWithText(msg::E015, why.c_str(), msg::WhyFileOperation);
         return 0;
       }
-      file = std::move(*read);
+      put.emplace(PutWithArchive(s_.transmissionFile, *read, *archive, s_.firstGeneration, s_.littleEndian, size));
     }
-    if (!AddArchive(file, *archive, s_.firstGeneration, s_.littleEndian)) {
+    if (!*put) {
       const std::string why = plat::ResolvePath(s_.transmissionFile) + ": too short for its header, or too long";
       ShowWarningIdsWithText(msg::E015, why.c_str(), msg::WhyFileOperation);
       return 0;
     }
-    if (auto put = PutWhole(s_.transmissionFile, file); !put) {
-      ShowWarningIdsWithText(msg::E015, put.error().c_str(), msg::WhyFileOperation);
+    if (!**put) {
+      ShowWarningIdsWithText(msg::E015, (*put)->error().c_str(), msg::WhyFileOperation);
       return 0;
     }
 
     const std::string output = plat::FolderOf(s_.transmissionFile) + "/";
     MemoryReport report;
     if (report.Read(output + project_.name + ".MEM")) {
-      report.dataSize = std::to_string(file.size());
+      report.dataSize = std::to_string(size);
       report.Write(output + project_.name + ".MEM");
     }
     return 1;
@@ -794,19 +844,14 @@ void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, cons
                },
                &bytes) == 1;
   };
-  // The file the build held rather than put in place, finished by the combine.
-  auto builtTransmission = [](std::vector<uint8_t>& bytes, size_t room) {
-    struct Into {
-      std::vector<uint8_t>& bytes;
-      size_t room;
-    } into{bytes, room};
+  // The file the build held rather than put in place, finished by the combine from the build's
+  // own bytes.
+  auto builtTransmission = [](const std::function<void(std::span<const uint8_t>)>& use) {
     return TakeTransmissionFile(
                [](void* to, const unsigned char* b, unsigned int n) {
-                 auto* into = static_cast<Into*>(to);
-                 into->bytes.reserve(size_t{n} + into->room);
-                 into->bytes.assign(b, b + n);
+                 (*static_cast<const std::function<void(std::span<const uint8_t>)>*>(to))(std::span(b, n));
                },
-               &into) == 1;
+               const_cast<std::function<void(std::span<const uint8_t>)>*>(&use)) == 1;
   };
   auto combine = std::make_shared<ProjectCombine>(
       project, CombineSettings{.programFolder = programFolder,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,10 @@ struct CombineSettings {
   // The bytes of a file to pack that the build which has just ended read and still holds
   // (TakeBuildInput): false when it holds none, and the file is read.
   std::function<bool(const std::string& path, std::vector<uint8_t>& bytes)> builtInput = {};
-  // The bytes of the transmission file that the build held rather than put in place
-  // (TakeTransmissionFile), with room bytes free behind them for what the combine appends: false
-  // when it holds none, and the file of the name is read.
-  std::function<bool(std::vector<uint8_t>& bytes, size_t room)> builtTransmission = {};
+  // Hands the bytes of the transmission file that the build held rather than put in place
+  // (TakeTransmissionFile) to use, valid during that call only: false when it holds none, and the
+  // file of the name is read.
+  std::function<bool(const std::function<void(std::span<const uint8_t>)>& use)> builtTransmission = {};
   // The file system's clock (nanoseconds since 1970) before any status of the files to pack was
   // taken, the build's included; 0: when the combine starts.
   int64_t racyFrom = 0;
