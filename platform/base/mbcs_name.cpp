@@ -9,6 +9,12 @@ constexpr size_t npos = std::string_view::npos;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+bool SingleBytesOnly(std::string_view s) {
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 bool IsTrailByteAt(std::string_view s, size_t i) {
@@ -18,7 +24,10 @@ bool IsTrailByteAt(std::string_view s, size_t i) {
   return at != i;
 }
 
+// No byte below 0x80 leads a double-byte letter in any code page: in a text of such bytes alone
+// every byte is a letter of its own, and the searches take the bytes as they stand.
 size_t FindCharOf(std::string_view s, std::string_view set, size_t from) {
+  if (SingleBytesOnly(s)) return s.find_first_of(set, from);
   for (size_t i = 0; i < s.size();) {
     const size_t n = CharLength(s, i);
     if (i >= from && n == 1 && set.find(s[i]) != npos) return i;
@@ -28,6 +37,7 @@ size_t FindCharOf(std::string_view s, std::string_view set, size_t from) {
 }
 
 size_t FindLastCharOf(std::string_view s, std::string_view set) {
+  if (SingleBytesOnly(s)) return s.find_last_of(set);
   size_t found = npos;
   for (size_t i = 0; i < s.size();) {
     const size_t n = CharLength(s, i);
