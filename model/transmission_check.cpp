@@ -175,11 +175,12 @@ uint16_t CheckCodeIn(std::span<const uint8_t> s) {
   size_t i = 0;
   for (; n - i >= 2 * kCheckWords; i += 2 * kCheckWords) {
     const uint8_t* q = p + i;
-    uint16_t next = kCheckTables.low[kCheckWords - 1][low(q) ^ (code & 0xFF)] ^
-                    kCheckTables.high[kCheckWords - 1][high(q) ^ (code >> 8)];
+    // The words that do not meet the code first, so that only the last lookups wait for it.
+    uint16_t rest = 0;
     for (size_t w = 1; w < kCheckWords; ++w)
-      next ^= kCheckTables.low[kCheckWords - 1 - w][low(q + 2 * w)] ^ kCheckTables.high[kCheckWords - 1 - w][high(q + 2 * w)];
-    code = next;
+      rest ^= kCheckTables.low[kCheckWords - 1 - w][low(q + 2 * w)] ^ kCheckTables.high[kCheckWords - 1 - w][high(q + 2 * w)];
+    code = rest ^ kCheckTables.low[kCheckWords - 1][low(q) ^ (code & 0xFF)] ^
+           kCheckTables.high[kCheckWords - 1][high(q) ^ (code >> 8)];
   }
   for (; i + 1 < n; i += 2) code = CheckWord(code, uint16_t(low(p + i) | high(p + i) << 8));
   if (i < n) {
