@@ -212,14 +212,20 @@ void FinishDeviceTable(YraBuild& b, int kind) {
       break;
     }
     case kDevPlc:
+      // Each table is the gathered records, then (when there are protocols) a record of 0xFF,
+      // the protocols and their padding: made once at its size, the records moved in.
       for (size_t sub = 0; sub < 4; ++sub) {
         plat::Bytes& out = d.plc[sub];
-        out = d.plcDevices[sub];
-        if (d.plcProtocol[sub].empty()) continue;
-        out.insert(out.end(), kPlcRecordSize, 0xFF);
-        out.insert(out.end(), d.plcProtocol[sub].begin(), d.plcProtocol[sub].end());
+        if (d.plcProtocol[sub].empty()) {
+          out = std::move(d.plcDevices[sub]);
+          continue;
+        }
         size_t pad = 4;
         while ((d.plcProtocol[sub].size() + pad) % 4) ++pad;
+        out = std::move(d.plcDevices[sub]);
+        out.reserve(out.size() + kPlcRecordSize + d.plcProtocol[sub].size() + pad);
+        out.insert(out.end(), kPlcRecordSize, 0xFF);
+        out.insert(out.end(), d.plcProtocol[sub].begin(), d.plcProtocol[sub].end());
         out.insert(out.end(), pad, 0xFF);
       }
       break;

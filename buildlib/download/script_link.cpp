@@ -923,6 +923,10 @@ int16_t Linker::BetweenPasses() {
   globalSubroutines_ = DefinitionMap(g.tables[4].entries, g.tables[4].count, 38, 22, panel_);
   for (int k = 0; k < 5; ++k)
     if (b_.devices.kindCount[size_t(k)] != 0) StartDeviceTable(b_, k, screens_.size());
+  // The device data gathers every screen's device uses: room for all of them at once.
+  size_t uses = b_.devices.deviceUses.size();
+  for (const Screen& sc : screens_) uses += sc.devices[size_t(kDevUses)].size();
+  b_.devices.deviceUses.reserve(uses);
   if (CompileLibrary() == kStepFailed) return kStepFailed;
   // The system functions' variables and tables.
   if (!usedFunctions_.empty()) {
