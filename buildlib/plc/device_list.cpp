@@ -1,5 +1,7 @@
 #include "buildlib/plc/device_list.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -101,11 +103,22 @@ std::string_view FieldText(const uint8_t* at, size_t width) {
 
 int16_t WritePlcDeviceList(BuildSession& session, std::span<const uint8_t> gathered) {
   // The lines are made straight from the gathered bytes into one text sized once, as
-  // FormatPlcDeviceList makes them from the decoded records: a project's list holds a record for
-  // every device of every screen, and no record is kept past its line. Records cut short or
-  // references beyond the end fail the list, as they fail decoding.
-  std::string text = "[PLC DEVICE]\n";
-  text.reserve(text.size() + gathered.size());
+  // FormatPlcDeviceList makes them from the decoded records, with the CR LF line ends that a text
+  // file of the kind is written with (a line feed inside a field as well): a project's list holds
+  // a record for every device of every screen, and no record is kept past its line, nor the text
+  // copied again for its line ends. Records cut short or references beyond the end fail the list,
+  // as they fail decoding.
+  std::string text = "[PLC DEVICE]\r\n";
+  text.reserve(text.size() + gathered.size() + gathered.size() / 8);
+  auto field = [&text](std::string_view f) {
+    for (size_t at = 0; at < f.size();) {
+      const size_t end = std::min(f.find('\n', at), f.size());
+      text.append(f.substr(at, end - at));
+      if (end == f.size()) break;
+      text += "\r\n";
+      at = end + 1;
+    }
+  };
   long line = 0;
   for (size_t at = 0; at < gathered.size();) {
     if (gathered.size() - at < kDeviceListRecordSize) return -1;
@@ -113,27 +126,30 @@ int16_t WritePlcDeviceList(BuildSession& session, std::span<const uint8_t> gathe
     const size_t references = plat::LoadU16(r + 56, plat::Endian::Little);
     const size_t size = kDeviceListRecordSize + references * kDeviceReferenceSize;
     if (gathered.size() - at < size) return -1;
-    char head[32];
-    const int n = std::snprintf(head, sizeof head, "%06ld=", ++line);
-    text.append(head, size_t(n));
-    text += FieldText(r, 10);
+    // The line's number in six digits at least ("%06ld="), without the formatter.
+    char digits[24];
+    const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, ++line).ptr - digits);
+    if (n < 6) text.append(6 - n, '0');
+    text.append(digits, n);
+    text += '=';
+    field(FieldText(r, 10));
     text += ", ";
-    text += FieldText(r + 10, 10);
+    field(FieldText(r + 10, 10));
     text += ", ";
-    text += FieldText(r + 20, 10);
+    field(FieldText(r + 20, 10));
     text += ", ";
-    text += FieldText(r + 30, 22);
+    field(FieldText(r + 30, 22));
     text += ", ";
-    text += char(r[52]);
+    field(std::string_view(reinterpret_cast<const char*>(r + 52), 1));
     text += ", ";
-    text += char(r[53]);
+    field(std::string_view(reinterpret_cast<const char*>(r + 53), 1));
     text += ", ";
-    text += std::to_string(plat::LoadU16(r + 54, plat::Endian::Little));
-    text += '\n';
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, plat::LoadU16(r + 54, plat::Endian::Little)).ptr);
+    text += "\r\n";
     at += size;
   }
   bool ok = WriteKindFile(session, kKindPlcList, nullptr,
-                          {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 2);
+                          {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 1);
   return ok ? 0 : -1;
 }
 

@@ -130,6 +130,16 @@ TEST(PlcDeviceList, FileText) {
   full[55] = 0x12;  // 4660 points
   ASSERT_EQ(WritePlcDeviceList(s, full), 0);
   EXPECT_EQ(read(), "[PLC DEVICE]\r\n000001=SCREEN0123, PARTPART01, CONTROL_01, 00~D0100_ABCDEFGHIJKLM, R, C, 4660\r\n");
+  // A line feed inside a field (damaged names) ends its line with CR LF as every line of the
+  // text file does.
+  plat::Bytes fed(58, 0);
+  const std::string odd = "S\nX";
+  std::copy(odd.begin(), odd.end(), fed.begin());
+  fed[30] = 'D';
+  fed[52] = '\n';
+  fed[53] = 'E';
+  ASSERT_EQ(WritePlcDeviceList(s, fed), 0);
+  EXPECT_EQ(read(), "[PLC DEVICE]\r\n000001=S\r\nX, , , D, \r\n, E, 0\r\n");
   BufFree(s.log);
 }
 
