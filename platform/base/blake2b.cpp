@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -90,6 +94,69 @@ void Compress(uint64_t h[8], const uint8_t* block, uint64_t t, bool last) {
 #undef QX_B2_ROUND
 #undef QX_B2_G
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QX_B2_VECTOR 1
+
+// The same block on processors with 256-bit integer vectors: the state's four rows each in one
+// vector, so that a step of G works on the four columns (then the four diagonals) at once; the
+// diagonals are brought into columns by turning rows 2, 3 and 4 by one, two and three words.
+__attribute__((target("avx2"))) void CompressVector(uint64_t h[8], const uint8_t* block, uint64_t t, bool last) {
+  uint64_t m[16];
+  for (int i = 0; i < 16; ++i) m[i] = Load64(block + 8 * i);
+  // Byte orders that turn each 64-bit word right by 16 and by 24 bits.
+  const __m256i right16 = _mm256_setr_epi8(2, 3, 4, 5, 6, 7, 0, 1, 10, 11, 12, 13, 14, 15, 8, 9, 2, 3, 4, 5, 6, 7, 0,
+                                           1, 10, 11, 12, 13, 14, 15, 8, 9);
+  const __m256i right24 = _mm256_setr_epi8(3, 4, 5, 6, 7, 0, 1, 2, 11, 12, 13, 14, 15, 8, 9, 10, 3, 4, 5, 6, 7, 0, 1,
+                                           2, 11, 12, 13, 14, 15, 8, 9, 10);
+// (Macros rather than lambdas: a lambda would not take the function's instruction set.)
+#define QX_B2_WORDS(i, j, k, l)                                                                              \
+  _mm256_setr_epi64x(static_cast<long long>(m[i]), static_cast<long long>(m[j]), static_cast<long long>(m[k]), \
+                     static_cast<long long>(m[l]))
+#define QX_B2_VG(x, y)                                                         \
+  do {                                                                         \
+    a = _mm256_add_epi64(_mm256_add_epi64(a, b), (x));                         \
+    d = _mm256_shuffle_epi32(_mm256_xor_si256(d, a), _MM_SHUFFLE(2, 3, 0, 1)); \
+    c = _mm256_add_epi64(c, d);                                                \
+    b = _mm256_shuffle_epi8(_mm256_xor_si256(b, c), right24);                  \
+    a = _mm256_add_epi64(_mm256_add_epi64(a, b), (y));                         \
+    d = _mm256_shuffle_epi8(_mm256_xor_si256(d, a), right16);                  \
+    c = _mm256_add_epi64(c, d);                                                \
+    b = _mm256_xor_si256(b, c);                                                \
+    b = _mm256_or_si256(_mm256_srli_epi64(b, 63), _mm256_add_epi64(b, b));     \
+  } while (0)
+  const __m256i h0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h));
+  const __m256i h1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + 4));
+  __m256i a = h0, b = h1;
+  __m256i c = _mm256_setr_epi64x(static_cast<long long>(kIv[0]), static_cast<long long>(kIv[1]),
+                                 static_cast<long long>(kIv[2]), static_cast<long long>(kIv[3]));
+  __m256i d = _mm256_setr_epi64x(static_cast<long long>(kIv[4] ^ t), static_cast<long long>(kIv[5]),
+                                 static_cast<long long>(last ? ~kIv[6] : kIv[6]), static_cast<long long>(kIv[7]));
+  for (int r = 0; r < 12; ++r) {
+    const uint8_t* s = kSigma[r];
+    QX_B2_VG(QX_B2_WORDS(s[0], s[2], s[4], s[6]), QX_B2_WORDS(s[1], s[3], s[5], s[7]));
+    b = _mm256_permute4x64_epi64(b, _MM_SHUFFLE(0, 3, 2, 1));
+    c = _mm256_permute4x64_epi64(c, _MM_SHUFFLE(1, 0, 3, 2));
+    d = _mm256_permute4x64_epi64(d, _MM_SHUFFLE(2, 1, 0, 3));
+    QX_B2_VG(QX_B2_WORDS(s[8], s[10], s[12], s[14]), QX_B2_WORDS(s[9], s[11], s[13], s[15]));
+    b = _mm256_permute4x64_epi64(b, _MM_SHUFFLE(2, 1, 0, 3));
+    c = _mm256_permute4x64_epi64(c, _MM_SHUFFLE(1, 0, 3, 2));
+    d = _mm256_permute4x64_epi64(d, _MM_SHUFFLE(0, 3, 2, 1));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), _mm256_xor_si256(h0, _mm256_xor_si256(a, c)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + 4), _mm256_xor_si256(h1, _mm256_xor_si256(b, d)));
+}
+
+#undef QX_B2_VG
+#undef QX_B2_WORDS
+
+// The block function this processor runs: the vector one where it has the instructions.
+using CompressFunction = void (*)(uint64_t h[8], const uint8_t* block, uint64_t t, bool last);
+CompressFunction ChosenCompress() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? CompressVector : Compress;
+}
+#endif
+
 }  // namespace
 
 std::array<uint8_t, 32> Blake2b256(std::span<const uint8_t> data) {
@@ -97,6 +164,11 @@ std::array<uint8_t, 32> Blake2b256(std::span<const uint8_t> data) {
   uint64_t h[8];
   std::memcpy(h, kIv, sizeof h);
   h[0] ^= 0x01010000ull ^ kOut;  // digest length, no key, fan-out and depth 1
+#ifdef QX_B2_VECTOR
+  static const CompressFunction compress = ChosenCompress();
+#else
+  constexpr auto compress = Compress;
+#endif
   const uint8_t* p = data.data();
   size_t left = data.size();
   uint64_t taken = 0;
@@ -104,13 +176,13 @@ std::array<uint8_t, 32> Blake2b256(std::span<const uint8_t> data) {
   // with zeros and marked.
   while (left > 128) {
     taken += 128;
-    Compress(h, p, taken, false);
+    compress(h, p, taken, false);
     p += 128;
     left -= 128;
   }
   uint8_t block[128] = {};
   if (left > 0) std::memcpy(block, p, left);
-  Compress(h, block, taken + left, true);
+  compress(h, block, taken + left, true);
   std::array<uint8_t, 32> out;
   for (size_t i = 0; i < kOut; ++i) out[i] = static_cast<uint8_t>(h[i / 8] >> (8 * (i % 8)));
   return out;

@@ -40,6 +40,8 @@ TEST(Blake2b, KnownAnswers) {
       {Pattern(128), "9101ed0a248b57efc0c6070cfbf9cf316c182d125ad6191c1f7783c3d32b6346"},
       {Pattern(129), "60f5e954d1a1775362ffd0762ed37bbe101ed5e88896dd793f1a889786fb3132"},
       {Pattern(1000), "a494537cc57474059ebe7a7f7a76c03306551355abebb1967408ed04e7564fa9"},
+      // Many blocks and a short last one, through the block function this processor runs.
+      {Pattern(100001), "7de73917a30378a3d3a8e95eb86b430c6f6649a3168e49d2cbddea92684c5942"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(plat::Blake2b256(c.data)), c.digest) << c.data.size() << " bytes";
 }
