@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "buildlib/frame/kind_files.h"
 #include "platform/base/codepage.h"
@@ -184,22 +186,95 @@ void BuildSession::ForgetRun() {
   keptImages.Clear();
   readImages.Clear();
   screenReadBuffer = plat::Bytes();
-  aheadScreens.clear();
-  aheadRecords = {};
+  aheadWorkers.reset();
   aheadNextSlot = 0;
   lastScreenConverted = false;
-  workerSessions.clear();
 }
 
-void BuildSession::BindWorker(BuildSession& w) const {
-  w.Bind(project, modelExtension, registrations, texts, functions, textureLibrary, bitmapLibrary, bitmapPad);
-  w.language = language;
-  w.plcType = plcType;
-  w.plcVariant = plcVariant;
-  w.deviceErrorFlag = deviceErrorFlag;
-  w.runInProgress = runInProgress;
-  // Folders changed since the worker's last batch are read again.
-  w.paths.Revalidate();
+const char* RecordCopy::Keep(const char* text) {
+  if (!text) return nullptr;
+  if (!*text) return "";
+  return texts_.emplace_back(text).c_str();
+}
+
+// A table of count entries behind its head (the records' flexible arrays), zeroed.
+template <typename Table>
+Table* RecordCopy::Allocate(uint16_t count) {
+  using Entry = std::remove_reference_t<decltype(std::declval<Table>().entries[0])>;
+  const size_t bytes = sizeof(Table) + size_t(count) * sizeof(Entry);
+  const size_t units = (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+  blocks_.push_back(std::make_unique<std::max_align_t[]>(units));
+  std::memset(static_cast<void*>(blocks_.back().get()), 0, units * sizeof(std::max_align_t));
+  return reinterpret_cast<Table*>(blocks_.back().get());
+}
+
+RecordCopy::RecordCopy(const BuildSession& s)
+    : source_{s.project, s.modelExtension, s.registrations, s.texts, s.functions, s.textureLibrary},
+      language_(s.language),
+      plcType_(s.plcType),
+      plcVariant_(s.plcVariant),
+      deviceErrorFlag_(s.deviceErrorFlag) {
+  if (s.project) {
+    hasProject_ = true;
+    MKC_PROJ& p = project_.head;
+    p = *s.project;
+    for (const char** text : {&p.projectName, &p.projectFolder, &p.externalCharFile, &p.comment, &p.programFolder,
+                              &p.outputFolder, &p.systemFolder})
+      *text = Keep(*text);
+    for (const char*& option : p.options) option = Keep(option);
+  }
+  if (s.modelExtension) {
+    hasExtension_ = true;
+    project_.ext = *s.modelExtension;
+    project_.ext.workFolder = Keep(project_.ext.workFolder);
+  }
+  if (s.registrations) {
+    registrations_ = std::make_unique<MKC_REG>();
+    for (int k = 0; k < MKC_REG_SLOTS; ++k) registrations_->names[k] = Keep(s.registrations->names[k]);
+  }
+  if (s.texts) {
+    strings_ = Allocate<MKC_STR>(s.texts->count);
+    strings_->changeTime = s.texts->changeTime;
+    strings_->count = s.texts->count;
+    for (uint16_t i = 0; i < s.texts->count; ++i)
+      strings_->entries[i] = {Keep(s.texts->entries[i].name), Keep(s.texts->entries[i].text)};
+  }
+  if (s.functions) {
+    functions_ = Allocate<MKC_FNC>(s.functions->count);
+    functions_->standardTime = s.functions->standardTime;
+    functions_->userTime = s.functions->userTime;
+    functions_->count = s.functions->count;
+    for (uint16_t i = 0; i < s.functions->count; ++i) {
+      functions_->entries[i] = s.functions->entries[i];
+      functions_->entries[i].body = Keep(s.functions->entries[i].body);
+    }
+  }
+  auto library = [this](const MKC_LIB* from) -> MKC_LIB* {
+    if (!from) return nullptr;
+    MKC_LIB* to = Allocate<MKC_LIB>(from->count);
+    to->count = from->count;
+    for (uint16_t i = 0; i < from->count; ++i) to->entries[i] = {Keep(from->entries[i].name), Keep(from->entries[i].file)};
+    return to;
+  };
+  textures_ = library(s.textureLibrary);
+  bitmaps_ = library(s.bitmapLibrary);
+  if (s.bitmapPad) {
+    bitmapPad_ = Allocate<MKC_BMPPAD>(s.bitmapPad->count);
+    bitmapPad_->count = s.bitmapPad->count;
+    for (uint16_t i = 0; i < s.bitmapPad->count; ++i)
+      bitmapPad_->entries[i] = {Keep(s.bitmapPad->entries[i].bitmap), Keep(s.bitmapPad->entries[i].screen)};
+  }
+}
+
+void RecordCopy::Bind(BuildSession& w) const {
+  // The worker only reads the records (the copy is shared by the workers of a run).
+  auto* project = const_cast<MKC_PROJ99*>(&project_);
+  w.Bind(hasProject_ ? &project->head : nullptr, hasExtension_ ? &project->ext : nullptr, registrations_.get(),
+         strings_, functions_, textures_, bitmaps_, bitmapPad_);
+  w.language = language_;
+  w.plcType = plcType_;
+  w.plcVariant = plcVariant_;
+  w.deviceErrorFlag = deviceErrorFlag_;
 }
 
 void BuildSession::KeepRead(const std::string& path, std::span<const uint8_t> bytes) {

@@ -40,6 +40,50 @@ struct ConvertedScreen {
   std::optional<plat::Bytes> read;  // the screen file's bytes as read
 };
 
+// Work that a run keeps going on threads of its own between its calls; destroying it stops the
+// threads and joins them.
+class RunWorkers {
+ public:
+  virtual ~RunWorkers() = default;
+};
+
+class BuildSession;
+
+// A deep copy of the records a build call bound, owned by the build: the caller's records are
+// borrowed for one call only, and threads that work between the calls read this copy instead.
+class RecordCopy {
+ public:
+  explicit RecordCopy(const BuildSession& s);
+  RecordCopy(const RecordCopy&) = delete;
+  RecordCopy& operator=(const RecordCopy&) = delete;
+  // Binds a worker's session to the copy, with the language and PLC selection of the session the
+  // copy was taken from.
+  void Bind(BuildSession& worker) const;
+  // The caller's records the copy was taken from (compared by address, as a build's calls bind
+  // the same records throughout).
+  const std::array<const void*, 6>& Source() const { return source_; }
+
+ private:
+  const char* Keep(const char* text);
+  template <typename Table>
+  Table* Allocate(uint16_t count);
+
+  std::array<const void*, 6> source_{};
+  std::deque<std::string> texts_;
+  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
+  MKC_PROJ99 project_{};
+  bool hasProject_ = false, hasExtension_ = false;
+  std::unique_ptr<MKC_REG> registrations_;
+  MKC_STR* strings_ = nullptr;
+  MKC_FNC* functions_ = nullptr;
+  MKC_LIB* textures_ = nullptr;
+  MKC_LIB* bitmaps_ = nullptr;
+  MKC_BMPPAD* bitmapPad_ = nullptr;
+  DbcsLanguage language_;
+  uint16_t plcType_ = 0xFFFF, plcVariant_ = 0;
+  int16_t deviceErrorFlag_ = 0;
+};
+
 class BuildSession {
  public:
   BuildSession();
@@ -174,20 +218,15 @@ class BuildSession {
   // The buffer the screen calls read their screen files into, kept between the calls of a run
   // for its room (a buffer per screen would be taken and given back for every screen).
   plat::Bytes screenReadBuffer;
-  // Screens converted ahead of their calls, in the order their calls are expected; the records
-  // and the slot after the last of them that they were converted for. A call that does not come
-  // as expected lets go of them all.
-  std::deque<ConvertedScreen> aheadScreens;
-  std::array<const void*, 6> aheadRecords{};
+  // The screens converted ahead of their calls on worker threads that go on between the calls
+  // (buildlib/screens); the slot after the last screen they were started for. Ending the run, a
+  // call that does not come as expected and the session's end stop and join them.
+  std::unique_ptr<RunWorkers> aheadWorkers;
   int aheadNextSlot = 0;
   // Whether the last screen call of the run converted its screen.
   bool lastScreenConverted = false;
-  // The sessions the worker threads convert in, kept for the run (their read buffers and folder
-  // listings). threadLimit bounds the threads (0: one for each processor the build may run on).
-  std::vector<std::unique_ptr<BuildSession>> workerSessions;
+  // threadLimit bounds the threads of a build (0: one for each processor the build may run on).
   unsigned threadLimit = 0;
-  // Binds a worker's session to what this session has bound for the call under way.
-  void BindWorker(BuildSession& worker) const;
   // Keeps the bytes of the file at path just read in this call (only while a run is in progress,
   // and not for a file whose status could miss a change).
   void KeepRead(const std::string& path, std::span<const uint8_t> bytes);
@@ -221,6 +260,7 @@ class BuildSession {
   DbcsLanguage language;
 
  private:
+  friend class RecordCopy;
   // Binds the caller's records for one call; the device calls bind only the project.
   void Bind(MKC_PROJ* project, MKC_PROJ_EXT* extension, MKC_REG* registrations, MKC_STR* texts,
             MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* bitmapPad);

@@ -662,5 +662,11 @@ MeterGeometry ComputeMeterGeometry(int32_t x1, int32_t y1, int32_t x2, int32_t y
 
 int16_t MakeScreenPobWith(BuildSession& session, const char* padPath, ScreenCompiler& compiler);
 
+// For tests of the screens converted ahead: the names of those whose calls have not come yet, the
+// one expected next first; and a wait until the one of name is converted (false when none is
+// expected).
+std::vector<std::string> ScreensExpectedAhead(const BuildSession& session);
+bool WaitConvertedAhead(BuildSession& session, const std::string& name);
+
 }  // namespace screens
 }  // namespace kiltrum

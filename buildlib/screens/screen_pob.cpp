@@ -3,9 +3,11 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -61,13 +63,16 @@ void AppendName(plat::Bytes& out, const std::string& name) {
 //
 // The screens of a build are converted independently of each other until the link; only their
 // outputs, records and messages go in order. So the call of a screen that needs converting, in
-// a run of calls, converts the registered screens that follow it too, a batch on a few threads,
-// each thread taking the next screen not yet taken in a session of its own. Every call then
-// takes its screen's conversion, logs its lines and writes its file as a conversion of its own
-// would; a screen whose files changed since they were read is converted again in its call.
+// a run of calls, starts worker threads that convert it and the registered screens that follow
+// it, each worker taking the next screen not yet taken in a session of its own, at most a window
+// of screens ahead of the calls, and going on between the calls. Every call then takes its
+// screen's conversion (waiting for that one only), logs its lines and writes its file as a
+// conversion of its own would; a screen whose files changed since they were read is converted
+// again in its call. The caller's records are borrowed for one call: the workers read a copy of
+// them taken when they start, and a call whose records are not the ones copied stops them.
 
 constexpr unsigned kMaxThreads = 8;
-constexpr size_t kScreensPerThread = 4;
+constexpr size_t kScreensAheadPerThread = 8;
 
 unsigned BuildThreads(const BuildSession& s) {
   if (s.threadLimit != 0) return std::min(s.threadLimit, kMaxThreads);
@@ -87,19 +92,6 @@ bool IsGlobalName(const BuildSession& s, const std::string& name) {
   return global && plat::EqualsNoCase(name, global);
 }
 
-// The screen's conversion made ahead, when it is the one the calls were expected to reach next;
-// a call that comes otherwise lets go of every conversion made ahead.
-std::optional<ConvertedScreen> TakeConvertedAhead(BuildSession& s, const std::string& name) {
-  if (s.aheadScreens.empty()) return std::nullopt;
-  if (s.runInProgress && s.aheadScreens.front().name == name && s.aheadRecords == RecordsOf(s)) {
-    ConvertedScreen c = std::move(s.aheadScreens.front());
-    s.aheadScreens.pop_front();
-    return c;
-  }
-  s.aheadScreens.clear();
-  return std::nullopt;
-}
-
 // Whether every file the conversion read still has the status it had before the read (taken
 // now in this call, as a conversion of the call would take it). A status that could miss a
 // change of its file is not trusted.
@@ -115,6 +107,8 @@ void ResetLog(GrowBuffer& log) { log.length = log.writePosition = 0; }
 void ConvertOnWorker(BuildSession& w, const std::string& name, ConvertedScreen& out) {
   out.name = name;
   try {
+    // Folders changed since the worker's last screen are read again.
+    w.paths.Revalidate();
     w.statuses.Clear();
     w.statuses.BeginCall();
     ResetLog(w.log);
@@ -142,15 +136,189 @@ void ConvertOnWorker(BuildSession& w, const std::string& name, ConvertedScreen& 
   w.statuses.EndCall();
 }
 
-// Converts the screen of the call and the registered screens after it on the build's threads
-// (each of them, current or not: the calls decide); false when the build has one thread, or the
-// screen is not among the registered.
+// The worker threads of a run and the screens they convert, in the order their calls are
+// expected. Everything the workers touch is the pipeline's own (their sessions, the copy of the
+// records, the results under the lock); the calling thread touches the results only under it.
+class AheadPipeline final : public RunWorkers {
+ public:
+  AheadPipeline(const BuildSession& s, std::vector<std::string> names, unsigned threads)
+      : records_(s), names_(std::move(names)), done_(names_.size()), ready_(names_.size(), 0),
+        window_(size_t(threads) * kScreensAheadPerThread) {
+    const size_t used = std::min<size_t>(threads, names_.size());
+    for (size_t t = 0; t < used; ++t) {
+      auto w = std::make_unique<BuildSession>();
+      // The folders as the calling session has read them (each is checked again before its use).
+      w->paths = s.paths;
+      records_.Bind(*w);
+      w->runInProgress = true;
+      sessions_.push_back(std::move(w));
+    }
+    for (auto& w : sessions_) {
+      try {
+        threads_.emplace_back([this, session = w.get()] { Work(*session); });
+      } catch (const std::system_error&) {
+        break;  // the threads there are take the screens
+      }
+    }
+    Register();
+  }
+
+  ~AheadPipeline() override {
+    Halt();
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    Live().erase(this);
+  }
+
+  // Stops the workers and joins them.
+  void Halt() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    std::lock_guard<std::mutex> lock(haltMutex_);
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+  // A process that ends while workers convert (a caller that stops at a failed screen and
+  // returns) stops them first: the statics their conversions use go before the session does.
+  // The handler is registered once the first screen's conversion made those statics.
+  void Register() {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    Live().insert(this);
+    static const bool registered = std::atexit([] {
+      std::lock_guard<std::mutex> lock(LiveMutex());
+      for (AheadPipeline* p : Live()) p->Halt();
+    }) == 0;
+    (void)registered;
+  }
+
+  bool Running() const { return !threads_.empty(); }
+  const std::array<const void*, 6>& Records() const { return records_.Source(); }
+  // The screen whose call is expected next, or null when every call expected has come.
+  const std::string* Expected() const { return taken_ < names_.size() ? &names_[taken_] : nullptr; }
+  bool Finished() const { return taken_ == names_.size(); }
+
+  // The expected screen's conversion, waited for.
+  ConvertedScreen Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t j = taken_;
+    ready_cv_.wait(lock, [&] { return ready_[j] != 0; });
+    ConvertedScreen c = std::move(done_[j]);
+    ++taken_;
+    lock.unlock();
+    work_.notify_one();
+    return c;
+  }
+
+  // The expected screen's call came and needs no conversion: its result is let go.
+  void Skip() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ConvertedScreen gone = std::move(done_[taken_]);
+    ++taken_;
+    lock.unlock();
+    work_.notify_one();
+  }
+
+  // The names of the screens whose calls have not come yet (for tests).
+  std::vector<std::string> Pending() const { return {names_.begin() + std::ptrdiff_t(taken_), names_.end()}; }
+
+  // Waits until the screen of name among those expected is converted; false when none is.
+  bool WaitFor(const std::string& name) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (size_t j = taken_; j < names_.size(); ++j) {
+      if (names_[j] != name) continue;
+      ready_cv_.wait(lock, [&] { return ready_[j] != 0; });
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void Work(BuildSession& w) {
+    plat::PathCacheScope scope(w.paths);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      // Screens whose calls came without needing them are not converted.
+      started_ = std::max(started_, taken_);
+      work_.wait(lock, [&] {
+        started_ = std::max(started_, taken_);
+        return stop_ || (started_ < names_.size() && started_ < taken_ + window_);
+      });
+      if (stop_) return;
+      const size_t j = started_++;
+      lock.unlock();
+      ConvertedScreen c;
+      ConvertOnWorker(w, names_[j], c);
+      lock.lock();
+      // A screen whose call came meanwhile without needing it is let go (outside the lock).
+      if (j < taken_) {
+        lock.unlock();
+        c = ConvertedScreen{};
+        lock.lock();
+        continue;
+      }
+      done_[j] = std::move(c);
+      ready_[j] = 1;
+      ready_cv_.notify_all();
+    }
+  }
+
+  static std::mutex& LiveMutex() { return liveMutex; }
+  static std::set<AheadPipeline*>& Live() { return live; }
+  // Namespace-scope: made when the library is loaded, so gone only after every session.
+  static std::mutex liveMutex;
+  static std::set<AheadPipeline*> live;
+
+  const RecordCopy records_;
+  const std::vector<std::string> names_;
+  std::mutex mutex_, haltMutex_;
+  std::condition_variable work_, ready_cv_;
+  std::vector<ConvertedScreen> done_;
+  std::vector<char> ready_;
+  const size_t window_;
+  size_t started_ = 0, taken_ = 0;
+  bool stop_ = false;
+  std::vector<std::unique_ptr<BuildSession>> sessions_;
+  std::vector<std::thread> threads_;
+};
+
+std::mutex AheadPipeline::liveMutex;
+std::set<AheadPipeline*> AheadPipeline::live;
+
+AheadPipeline* PipelineOf(const BuildSession& s) { return static_cast<AheadPipeline*>(s.aheadWorkers.get()); }
+
+// The screen's conversion made ahead, when it is the one the calls were expected to reach next
+// (needed: the call converts its screen; otherwise the conversion is let go); a call that comes
+// otherwise stops the workers and lets go of every conversion made ahead.
+std::optional<ConvertedScreen> TakeConvertedAhead(BuildSession& s, const std::string& name, bool needed) {
+  AheadPipeline* p = PipelineOf(s);
+  if (!p) return std::nullopt;
+  const std::string* expected = p->Expected();
+  if (!s.runInProgress || !expected || *expected != name || p->Records() != RecordsOf(s)) {
+    s.aheadWorkers.reset();
+    return std::nullopt;
+  }
+  std::optional<ConvertedScreen> c;
+  if (needed)
+    c = p->Take();
+  else
+    p->Skip();
+  // The last screen expected ends the workers: a later call starts others from the slot after it.
+  if (p->Finished()) s.aheadWorkers.reset();
+  return c;
+}
+
+// Starts the workers on the screen of the call and the registered screens after it (each of
+// them, current or not: the calls decide); false when the build has one thread, or the screen is
+// not among the registered.
 bool ConvertAhead(BuildSession& s, const std::string& name) {
   if (!s.runInProgress || !s.registrations) return false;
   const unsigned threads = BuildThreads(s);
   if (threads < 2) return false;
   const char* const* names = s.registrations->names;
-  // The screen's slot: the first of its name from the slot after the last batch on.
+  // The screen's slot: the first of its name from the slot after the last screens converted ahead.
   int slot = -1;
   for (int from : {s.aheadNextSlot, 0}) {
     for (int k = from; k < MKC_REG_SLOTS && slot < 0; ++k)
@@ -158,45 +326,20 @@ bool ConvertAhead(BuildSession& s, const std::string& name) {
     if (slot >= 0) break;
   }
   if (slot < 0) return false;
-  std::vector<std::string> batch{name};
-  std::set<std::string> inBatch{name};
+  std::vector<std::string> expected{name};
+  std::set<std::string> seen{name};
   int k = slot + 1;
-  // A name met twice ends the batch: its second call finds the file its first made.
-  for (; k < MKC_REG_SLOTS && batch.size() < threads * kScreensPerThread; ++k) {
+  // A name met twice ends the screens: its second call finds the file its first made.
+  for (; k < MKC_REG_SLOTS; ++k) {
     if (!names[k] || !*names[k]) continue;
     std::string next = UpperName(std::string(names[k]));
-    if (!inBatch.insert(next).second) break;
-    batch.push_back(std::move(next));
+    if (!seen.insert(next).second) break;
+    expected.push_back(std::move(next));
   }
   s.aheadNextSlot = k;
-
-  const size_t used = std::min<size_t>(threads, batch.size());
-  while (s.workerSessions.size() < used) {
-    s.workerSessions.push_back(std::make_unique<BuildSession>());
-    // The folders as this session has read them (each is checked again before its use).
-    s.workerSessions.back()->paths = s.paths;
-  }
-  for (size_t t = 0; t < used; ++t) s.BindWorker(*s.workerSessions[t]);
-  std::vector<ConvertedScreen> done(batch.size());
-  std::atomic<size_t> next{0};
-  auto work = [&batch, &done, &next](BuildSession* w) {
-    plat::PathCacheScope scope(w->paths);
-    for (size_t j; (j = next.fetch_add(1)) < batch.size();) ConvertOnWorker(*w, batch[j], done[j]);
-  };
-  // The calling thread only waits: what it asks of the system stays the same from build to
-  // build, however the screens fall to the threads.
-  std::vector<std::thread> pool;
-  for (size_t t = 0; t < used; ++t) {
-    try {
-      pool.emplace_back(work, s.workerSessions[t].get());
-    } catch (const std::system_error&) {
-      break;  // the threads there are take the batch
-    }
-  }
-  if (pool.empty()) work(s.workerSessions[0].get());
-  for (std::thread& t : pool) t.join();
-  s.aheadScreens.assign(std::make_move_iterator(done.begin()), std::make_move_iterator(done.end()));
-  s.aheadRecords = RecordsOf(s);
+  auto pipeline = std::make_unique<AheadPipeline>(s, std::move(expected), threads);
+  if (!pipeline->Running()) return false;
+  s.aheadWorkers = std::move(pipeline);
   return true;
 }
 
@@ -297,13 +440,13 @@ int16_t PobConverter::CheckPobUpToDate() {
 
 int16_t PobConverter::ConvertPadToPob() {
   int16_t rc = CheckPobUpToDate();
-  std::optional<ConvertedScreen> ahead = TakeConvertedAhead(session, screenName);
+  std::optional<ConvertedScreen> ahead = TakeConvertedAhead(session, screenName, rc > 0);
   // Screens are converted ahead once two in a row of the run needed it (a build that changes a
   // screen or two converts no others).
   const bool inRow = session.lastScreenConverted;
   session.lastScreenConverted = rc > 0;
   if (rc <= 0) return rc;
-  if (!ahead && inRow && ConvertAhead(session, screenName)) ahead = TakeConvertedAhead(session, screenName);
+  if (!ahead && inRow && ConvertAhead(session, screenName)) ahead = TakeConvertedAhead(session, screenName, true);
   if (ahead && ahead->converted && StillAsRead(session, *ahead)) {
     // The worker's lines, in the place the conversion on this thread would have logged them.
     session.Log(ahead->log);
@@ -652,6 +795,16 @@ int16_t PobConverter::CompileScreenOrPartProgram(uint32_t& codeOffset) {
                                       codeOffset);
   status = std::min(status, r);
   return 0;
+}
+
+std::vector<std::string> ScreensExpectedAhead(const BuildSession& session) {
+  const AheadPipeline* p = PipelineOf(session);
+  return p ? p->Pending() : std::vector<std::string>{};
+}
+
+bool WaitConvertedAhead(BuildSession& session, const std::string& name) {
+  AheadPipeline* p = PipelineOf(session);
+  return p && p->WaitFor(name);
 }
 
 int16_t MakeScreenPobWith(BuildSession& session, const char* padPath, ScreenCompiler& compiler) {

@@ -2,6 +2,7 @@
 #include "platform/lha/lha.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,7 +211,20 @@ namespace {
 // thread alone.
 constexpr size_t kPackInParallelFrom = size_t{256} << 10;
 constexpr size_t kReadInParallelFrom = 16;
-constexpr unsigned kMaxPackThreads = 4;
+constexpr unsigned kMaxPackThreads = 16;
+
+// The threads that pack: one for each processor the process may run on (read from the system
+// once), at most kMaxPackThreads.
+unsigned PackThreads() {
+  static const unsigned threads = [] {
+    unsigned n = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) n = unsigned(CPU_COUNT(&set));
+    if (n == 0) n = std::thread::hardware_concurrency();
+    return std::clamp(n, 1u, kMaxPackThreads);
+  }();
+  return threads;
+}
 
 // The bytes of a member's source, which must be a plain file, through one descriptor and one
 // status call. A file of exactly the name given is the one the case-blind lookup would find, so
@@ -333,9 +347,7 @@ void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& pa
       next.store(to);
     }
   };
-  // The number of processors is read from the system once (each ask opens a file of it).
-  static const unsigned processors = std::thread::hardware_concurrency();
-  const unsigned threads = std::min(processors, kMaxPackThreads);
+  const unsigned threads = PackThreads();
   std::vector<std::thread> helpers;
   if (parallel && to - from > 1) {
     // Fewer helpers (or none) when the system will not start more: the calling thread packs too.
@@ -374,7 +386,7 @@ Packer::~Packer() = default;
 bool Packer::PackSome() {
   if (next_ >= entries_.size()) return false;
   // As many members as the threads take a few of each.
-  const size_t share = parallel_ ? size_t{4} * kMaxPackThreads : 4;
+  const size_t share = parallel_ ? size_t{4} * PackThreads() : 4;
   const size_t to = std::min(entries_.size(), next_ + share);
   PackMembers(entries_, packed_, next_, to, parallel_, earlier_);
   next_ = to;

@@ -1,6 +1,7 @@
-// The screens of a build converted on several threads: every call reports, writes and stops as
-// the build on one thread does, and a screen changed after its conversion ahead is converted
-// again in its call.
+// The screens of a build converted on several threads that go on between the calls: every call
+// reports, writes and stops as the build on one thread does, a call that comes out of order or a
+// build started at once after a stopped one finds what the build on one thread finds, and a
+// screen changed after its conversion ahead is converted again in its call.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "buildlib/frame/build_bodies.h"
+#include "buildlib/screens/pob_converter.h"
 #include "buildlib/screens/tests/screen_test_support.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/path.h"
@@ -71,13 +73,17 @@ struct AheadProject {
     SettleTimes(p.PadPath(names.back()));
   }
 
-  // The screen calls of a build as the exports make them, in slot order; a build stops at its
-  // first failing screen unless goOn. after runs after each call.
-  Build Run(unsigned threads, bool goOn, const std::function<void(int)>& after = {}) {
+  // The screen calls of a build as the exports make them, in slot order (or the order of
+  // slots); a build stops at its first failing screen unless goOn. after runs after each call.
+  // A build that does not end leaves its run as a caller that stops without a word does.
+  Build Run(unsigned threads, bool goOn, const std::function<void(int)>& after = {}, std::vector<int> slots = {},
+            bool end = true) {
     kiltrum::BuildSession& s = p.session;
     s.threadLimit = threads;
+    if (slots.empty())
+      for (int slot = 1; slot <= kScreens; ++slot) slots.push_back(slot);
     Build b;
-    for (int slot = 1; slot <= kScreens; ++slot) {
+    for (int slot : slots) {
       const std::string pad = p.PadPath(names[size_t(slot)]);
       s.paths.Revalidate();
       s.statuses.BeginCall();
@@ -92,7 +98,7 @@ struct AheadProject {
       if (after) after(slot);
       if (b.results.back() < 0 && !goOn) break;
     }
-    s.EndBuild();
+    if (end) s.EndBuild();
     for (const auto& e : std::filesystem::directory_iterator(p.folder)) {
       const std::string file = e.path().filename().string();
       if (file.ends_with(".PAD") || file.ends_with(".PBS")) continue;
@@ -100,6 +106,16 @@ struct AheadProject {
       b.outputs[file] = plat::Bytes(std::istreambuf_iterator<char>(f), {});
     }
     return b;
+  }
+
+  // The caller lets go of its registrations and makes new ones of the same names (the records
+  // are borrowed for one call only).
+  void RenewRegistrations() {
+    std::vector<std::string> fresh(names.begin(), names.end());
+    auto table = std::make_unique<MKC_REG>();
+    for (size_t slot = 0; slot < fresh.size(); ++slot) table->names[slot] = fresh[slot].c_str();
+    p.registrations = std::move(table);
+    names = std::move(fresh);
   }
 
   Project p;
@@ -121,9 +137,10 @@ TEST(ScreensAhead, EveryCallReportsWritesAndStopsAsOnOneThread) {
       SCOPED_TRACE(threads);
       AheadProject many("many" + std::to_string(goOn) + std::to_string(threads), broken);
       const Build b = many.Run(threads, goOn, [&](int slot) {
-        // The second call converted the screens after it too.
+        // The second call started the conversion of the screens after it.
         if (slot == 2) {
-          EXPECT_EQ(many.p.session.aheadScreens.size(), 4 * threads - 1);
+          const std::vector<std::string> expected(many.names.begin() + 3, many.names.end());
+          EXPECT_EQ(kiltrum::screens::ScreensExpectedAhead(many.p.session), expected);
         }
       });
       EXPECT_EQ(b.results, reference.results);
@@ -139,11 +156,10 @@ TEST(ScreensAhead, EveryCallReportsWritesAndStopsAsOnOneThread) {
 
 TEST(ScreensAhead, AScreenChangedAfterItsConversionAheadIsConvertedAgain) {
   AheadProject project("changed", {});
-  // Screen 4 breaks once screen 2's call has converted it ahead.
+  // Screen 4 breaks once the workers have converted it ahead of its call.
   const Build b = project.Run(8, true, [&](int slot) {
     if (slot != 2) return;
-    ASSERT_GE(project.p.session.aheadScreens.size(), 2u);
-    EXPECT_EQ(project.p.session.aheadScreens[1].name, ScreenName(4));
+    ASSERT_TRUE(kiltrum::screens::WaitConvertedAhead(project.p.session, ScreenName(4)));
     project.p.WritePad(ScreenName(4), ScreenFile(4, true));
   });
   ASSERT_EQ(b.results.size(), size_t(kScreens));
@@ -151,6 +167,50 @@ TEST(ScreensAhead, AScreenChangedAfterItsConversionAheadIsConvertedAgain) {
   EXPECT_NE(b.logs[3].find("Screen[S1004]"), std::string::npos) << b.logs[3];
   EXPECT_EQ(b.outputs.count("S1004.POB"), 0u);
   EXPECT_EQ(b.outputs.count("S1005.POB"), 1u);
+}
+
+TEST(ScreensAhead, ACallOutOfOrderFindsWhatTheBuildOnOneThreadFinds) {
+  // Screen 20 is called between 5 and 6 (its file is then made, and its own call later finds
+  // it current); screen 9 fails, the build goes on.
+  std::vector<int> slots;
+  for (int slot = 1; slot <= kScreens; ++slot) {
+    slots.push_back(slot);
+    if (slot == 5) slots.push_back(20);
+  }
+  AheadProject one("order1", {9});
+  const Build reference = one.Run(1, true, {}, slots);
+  for (unsigned threads : {2u, 8u}) {
+    SCOPED_TRACE(threads);
+    AheadProject many("order" + std::to_string(threads), {9});
+    const Build b = many.Run(threads, true, {}, slots);
+    EXPECT_EQ(b.results, reference.results);
+    EXPECT_EQ(b.logs, reference.logs);
+    EXPECT_EQ(b.outputs, reference.outputs);
+  }
+}
+
+TEST(ScreensAhead, ABuildStartedAtOnceAfterOneThatStoppedBuildsAsOnOneThread) {
+  // The first build stops at screen 7 while the workers go on converting the screens after it;
+  // the caller lets go of its records, mends screen 7 and builds again at once.
+  auto twoBuilds = [](AheadProject& project, unsigned threads) {
+    const Build first = project.Run(threads, false, {}, {}, false);
+    EXPECT_EQ(first.results.size(), 7u);
+    project.RenewRegistrations();
+    project.p.WritePad(ScreenName(7), ScreenFile(7, false));
+    SettleTimes(project.p.PadPath(ScreenName(7)));
+    return project.Run(threads, false);
+  };
+  AheadProject one("stop1", {7, 30});
+  const Build reference = twoBuilds(one, 1);
+  ASSERT_EQ(reference.results.size(), 30u);
+  for (unsigned threads : {2u, 8u}) {
+    SCOPED_TRACE(threads);
+    AheadProject many("stop" + std::to_string(threads), {7, 30});
+    const Build b = twoBuilds(many, threads);
+    EXPECT_EQ(b.results, reference.results);
+    EXPECT_EQ(b.logs, reference.logs);
+    EXPECT_EQ(b.outputs, reference.outputs);
+  }
 }
 
 }  // namespace
