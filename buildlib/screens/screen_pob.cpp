@@ -169,6 +169,18 @@ class AheadPipeline final : public RunWorkers {
     Live().erase(this);
   }
 
+  // Lets the workers go without waiting for them (each ends with the screen in hand); the
+  // pipeline takes no further calls.
+  void LetGo() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    letGo_ = true;
+  }
+  bool LetGone() const { return letGo_; }
+
   // Stops the workers and joins them.
   void Halt() {
     {
@@ -222,10 +234,14 @@ class AheadPipeline final : public RunWorkers {
   }
 
   // The names of the screens whose calls have not come yet (for tests).
-  std::vector<std::string> Pending() const { return {names_.begin() + std::ptrdiff_t(taken_), names_.end()}; }
+  std::vector<std::string> Pending() const {
+    if (letGo_) return {};
+    return {names_.begin() + std::ptrdiff_t(taken_), names_.end()};
+  }
 
   // Waits until the screen of name among those expected is converted; false when none is.
   bool WaitFor(const std::string& name) {
+    if (letGo_) return false;
     std::unique_lock<std::mutex> lock(mutex_);
     for (size_t j = taken_; j < names_.size(); ++j) {
       if (names_[j] != name) continue;
@@ -280,6 +296,7 @@ class AheadPipeline final : public RunWorkers {
   const size_t window_;
   size_t started_ = 0, taken_ = 0;
   bool stop_ = false;
+  bool letGo_ = false;  // the calling thread's alone
   std::vector<std::unique_ptr<BuildSession>> sessions_;
   std::vector<std::thread> threads_;
 };
@@ -294,17 +311,22 @@ AheadPipeline* PipelineOf(const BuildSession& s) { return static_cast<AheadPipel
 // otherwise stops the workers and lets go of every conversion made ahead.
 std::optional<ConvertedScreen> TakeConvertedAhead(BuildSession& s, const std::string& name, bool needed) {
   AheadPipeline* p = PipelineOf(s);
-  if (!p) return std::nullopt;
+  if (!p || p->LetGone()) return std::nullopt;
   const std::string* expected = p->Expected();
   if (!s.runInProgress || !expected || *expected != name || p->Records() != RecordsOf(s)) {
     s.aheadWorkers.reset();
     return std::nullopt;
   }
   std::optional<ConvertedScreen> c;
-  if (needed)
+  if (needed) {
     c = p->Take();
-  else
+  } else {
+    // The run of screens that need converting ended: the screens after it are as likely
+    // current, and converting them would only take the processors from the calls. The workers
+    // are let go; two calls in a row that need converting start others.
     p->Skip();
+    p->LetGo();
+  }
   // The last screen expected ends the workers: a later call starts others from the slot after it.
   if (p->Finished()) s.aheadWorkers.reset();
   return c;

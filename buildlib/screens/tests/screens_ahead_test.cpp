@@ -213,4 +213,30 @@ TEST(ScreensAhead, ABuildStartedAtOnceAfterOneThatStoppedBuildsAsOnOneThread) {
   }
 }
 
+TEST(ScreensAhead, TheWorkersGoWhenTheScreensThatNeedConvertingEnd) {
+  // A second build in which screens 2 and 3, and 20 to 22, were saved again: the workers
+  // started for 3 are let go at 4, which is current, and others start for 21 and go at 23.
+  const std::vector<int> saved{2, 3, 20, 21, 22};
+  auto secondBuild = [&](AheadProject& project, unsigned threads, const std::function<void(int)>& after) {
+    project.Run(threads, true);
+    for (int n : saved) project.p.WritePad(ScreenName(n), ScreenFile(n, false));
+    SettleTimes(project.p.PadPath(ScreenName(22)));
+    return project.Run(threads, true, after);
+  };
+  AheadProject one("again1", {});
+  const Build reference = secondBuild(one, 1, {});
+  AheadProject many("again8", {});
+  std::map<int, size_t> expectedAfter;
+  const Build b = secondBuild(many, 8, [&](int slot) {
+    expectedAfter[slot] = kiltrum::screens::ScreensExpectedAhead(many.p.session).size();
+  });
+  EXPECT_EQ(expectedAfter[3], size_t(kScreens - 3));
+  EXPECT_EQ(expectedAfter[4], 0u) << "the workers went on past a current screen";
+  EXPECT_EQ(expectedAfter[21], size_t(kScreens - 21));
+  EXPECT_EQ(expectedAfter[23], 0u);
+  EXPECT_EQ(b.results, reference.results);
+  EXPECT_EQ(b.logs, reference.logs);
+  EXPECT_EQ(b.outputs, reference.outputs);
+}
+
 }  // namespace
