@@ -7,11 +7,14 @@
 // warnings), 1 when the build failed, 2 for wrong arguments or a project that cannot be opened.
 #include <getopt.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -78,15 +81,37 @@ int Usage(std::FILE* out = stderr) {
 
 }  // namespace
 
-// Allocations from this size on are mapped on their own (see main).
-constexpr int kOwnMappingFrom = 1 << 18;  // 256 KiB
+// The heap's room set aside at the start, and the size of the system's large pages.
+constexpr size_t kHeapRoom = size_t(256) << 20;
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+
+// A build makes some hundred thousand small records and names, over tens of megabytes: taken a
+// 4 KiB page at a time, the kernel's page faults were a third of a build's time. The heap is
+// grown once by kHeapRoom (address space only: nothing is touched), kept (never trimmed) and
+// marked for large pages, which the kernel then hands out 2 MiB at a time as the heap is used;
+// every thread allocates from it, so the workers that convert screens have them too. Only what
+// is used is ever backed by memory. A step's large buffers (a long program's code, the
+// transmission file, the packer's tables) are taken from the room too, and when freed leave
+// their place to the next step's: a build's peak stays about what it was when each had a
+// mapping of its own.
+void PrepareHeap() {
+  // (The sanitizers' allocator has a heap of its own.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_TRIM_THRESHOLD, int(2 * kHeapRoom));
+  mallopt(M_MMAP_THRESHOLD, int(kHeapRoom + kLargePage));
+  void* room = std::malloc(kHeapRoom);
+  if (!room) return;  // the heap grows as it would have
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(room) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(room) + kHeapRoom) & ~(kLargePage - 1);
+  std::free(room);
+  // Where large pages cannot be had, the heap is as it was.
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
 
 int main(int argc, char** argv) {
-  // A build's large buffers (a long program's code, the transmission file, the packer's tables)
-  // each live for one step: given their own mappings, each goes back to the system when its step
-  // is done rather than stay in the heap, where the next step's buffers would be laid beside it.
-  // (The allocator otherwise raises this bound as large buffers are freed, and keeps them.)
-  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+  PrepareHeap();
   enum { kOptVersion = 256 };  // past every option letter
   static const option kOptions[] = {{.name = "help", .has_arg = no_argument, .flag = nullptr, .val = 'h'},
                                     {.name = "version", .has_arg = no_argument, .flag = nullptr, .val = kOptVersion},
