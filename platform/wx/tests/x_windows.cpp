@@ -399,20 +399,19 @@ std::string ActiveTitle() {
   return title;
 }
 
-unsigned long KeyboardWindow() {
+unsigned long KeyboardWindow(std::string* title) {
+  if (title) title->clear();
   Display* d = Open();
   if (!d) return 0;
   const ::Window w = TitledAncestor(d, FocusedWindow(d));
+  if (w && title) *title = TitleOf(d, w);
   XCloseDisplay(d);
   return w;
 }
 
 std::string KeyboardTitle() {
-  Display* d = Open();
-  if (!d) return "";
-  const ::Window w = TitledAncestor(d, FocusedWindow(d));
-  const std::string title = w ? TitleOf(d, w) : "";
-  XCloseDisplay(d);
+  std::string title;
+  KeyboardWindow(&title);
   return title;
 }
 

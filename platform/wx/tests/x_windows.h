@@ -56,9 +56,9 @@ unsigned long ActiveWindow();
 std::string ActiveTitle();
 
 // The titled window the X server gives the keys to (the input focus, or its titled ancestor), 0
-// when none, and its title. The window manager names a window active before the server has moved
-// the keyboard to it: keys sent in between reach the window that had it.
-unsigned long KeyboardWindow();
+// when none, with its title from the same look. The window manager names a window active before
+// the server has moved the keyboard to it: keys sent in between reach the window that had it.
+unsigned long KeyboardWindow(std::string* title = nullptr);
 std::string KeyboardTitle();
 
 // Binds the characters (Unicode code points) to free key codes of the display's keyboard map

@@ -237,8 +237,9 @@ TEST_F(UploadRestoreRoad, EscapeClosesTheFinishedUploadRestore) {
     // the keyboard has left it; the restore has finished when its dialog says so and has the
     // keyboard again.
     Within(120, [&] {
-      const unsigned long box = xtest::KeyboardWindow();
-      const std::string title = xtest::KeyboardTitle();
+      // The window and its title from one look: the keyboard moves on between two.
+      std::string title;
+      const unsigned long box = xtest::KeyboardWindow(&title);
       if (ui.finished && title == "Restore project") return true;
       if (title != "Restore project" && !title.empty()) {
         ++boxes;
