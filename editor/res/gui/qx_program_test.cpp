@@ -64,16 +64,17 @@ std::string SampleFolder() {
 }
 
 // Saves what the screen shows of the shown window with the title (with `around` dots of the screen
-// around it) as screenshots/<name>.png, once the window has painted (no longer all black; waited
-// for up to a second); false when there is no such window.
+// around it) as screenshots/<name>.png, once the window has painted (no longer all black);
+// false when there is no such window.
 bool SaveWindowShot(const std::string& title, const std::string& name, int around = 0) {
   int x = 0, y = 0, w = 0, h = 0;
   std::vector<uint8_t> rgb;
-  for (int i = 0; i < 20; ++i) {
-    if (!plat::FindShownWindow(title, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, rgb)) return false;
-    if (std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; })) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  bool there = true;
+  WithinAMinute([&] {
+    there = plat::FindShownWindow(title, x, y, w, h) && plat::CaptureScreen(x, y, w, h, rgb);
+    return !there || std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; });
+  });
+  if (!there) return false;
   if (around > 0) {
     x = std::max(x - around, 0);
     y = std::max(y - around, 0);
