@@ -305,7 +305,8 @@ TEST(QxProgram, ScreenRequestOpensTheScreenWindow) {
   ASSERT_TRUE(WithinAMinute([&] { return caption().rfind("SAMPLE  - ", 0) == 0; })) << caption();
   constexpr int kW = 1600, kH = 1200;
   std::vector<uint8_t> rgb;
-  bool shown = WithinAMinute([&] { return plat::CaptureScreen(0, 0, kW, kH, rgb) && ScreenHoldsRow(rgb, kW, kH, row); });
+  bool shown =
+      WithinAMinute([&] { return plat::CaptureScreen(0, 0, kW, kH, rgb) && ScreenHoldsRow(rgb, kW, kH, row); });
   plat::Surface shot(kW, kH);
   for (int y = 0; y < kH && !rgb.empty(); ++y)
     for (int x = 0; x < kW; ++x) {
@@ -402,7 +403,8 @@ TEST(QxProgram, TopicIndexWithoutAnOpenerNamesThePackage) {
     EXPECT_TRUE(box < main) << "the box is below the main window";
     EXPECT_TRUE(SaveWindowShot("Message", "qx_help_no_opener"));
     ASSERT_TRUE(keys({"Return"}));
-    EXPECT_TRUE(WithinAMinute([&] { return !xtest::HasTopLevel("Message") && mainActive(); })) << WindowsThere(id, report);
+    EXPECT_TRUE(WithinAMinute([&] { return !xtest::HasTopLevel("Message") && mainActive(); }))
+        << WindowsThere(id, report);
   }
   EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
   int code = -1;
@@ -451,7 +453,8 @@ TEST(QxProgram, TopicIndexHandsTheInstalledGuideByItsOwnName) {
   else
     ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
   ASSERT_TRUE(started) << error;
-  EXPECT_TRUE(WithinAMinute([] { return HasKeys("SAMPLE ") && !xtest::HasTopLevel("Qx"); })) << WindowsThere(id, report);
+  EXPECT_TRUE(WithinAMinute([] { return HasKeys("SAMPLE ") && !xtest::HasTopLevel("Qx"); }))
+      << WindowsThere(id, report);
   ASSERT_TRUE(PickByKeys(id, report, "alt+h", "Topic index", "i")) << WindowsThere(id, report);
   EXPECT_TRUE(WithinAMinute([&] { return fs::exists(record); })) << WindowsThere(id, report);
   std::ifstream in(record, std::ios::binary);

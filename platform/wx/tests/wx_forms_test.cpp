@@ -157,6 +157,9 @@ TEST_F(GuiForms, BoxAskedForOverTheOpeningPictureBelongsToTheMainWindow) {
   // Once the box shows, the picture closes and is gone; the box is looked at then, and answered.
   std::string owner = "(no box)";
   bool outlived = false;
+  auto there = [](wxWindow* w) {
+    return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), w) != wxTopLevelWindows.end();
+  };
   std::function<void()> look = [&] {
     wxGenericMessageDialog* box = nullptr;
     for (wxWindow* top : wxTopLevelWindows)
@@ -164,10 +167,8 @@ TEST_F(GuiForms, BoxAskedForOverTheOpeningPictureBelongsToTheMainWindow) {
     if (!box) return wxTheApp->CallAfter(look);
     owner = box->GetParent() ? std::string(box->GetParent()->GetLabel().utf8_str()) : "(none)";
     splash.DestroyWindow();
-    PumpUntil([&] { return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), picture) == wxTopLevelWindows.end(); });
-    outlived = std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), static_cast<wxWindow*>(box)) !=
-                   wxTopLevelWindows.end() &&
-               box->IsShown();
+    PumpUntil([&] { return !there(picture); });
+    outlived = there(box) && box->IsShown();
     if (outlived) box->EndModal(wxID_OK);
   };
   wxTheApp->CallAfter(look);

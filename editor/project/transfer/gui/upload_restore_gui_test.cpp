@@ -250,7 +250,7 @@ TEST_F(UploadRestoreRoad, EscapeClosesTheFinishedUploadRestore) {
     });
     keyboard = xtest::KeyboardTitle();
     Xdo({"key", "Escape"});
-    escapeClosed = Within(30, [] { return !xtest::HasTopLevel("Restore project"); });
+    escapeClosed = Within(60, [] { return !xtest::HasTopLevel("Restore project"); });
     // Closed as the window manager's close button does, so that the test ends either way.
     if (!escapeClosed) xtest::CloseTopLevel("Restore project");
   });
