@@ -110,8 +110,12 @@ wxWindow* DefaultOwner() {
   auto lives = [](wxWindow* w) {
     return w && w->IsShown() && !w->IsBeingDeleted() && !(wxTheApp && wxTheApp->IsScheduledForDestruction(w));
   };
-  if (wxWindow* active = wxGetActiveWindow(); lives(active) && lives(wxGetTopLevelParent(active)))
-    return wxGetTopLevelParent(active);
+  // So would a window without a caption, the opening picture shown as the program starts (the
+  // user may have clicked it): it closes by itself a moment later. Its boxes belong to the window
+  // it stands over.
+  wxWindow* top = wxGetActiveWindow() ? wxGetTopLevelParent(wxGetActiveWindow()) : nullptr;
+  while (top && !top->HasFlag(wxCAPTION) && top->GetParent()) top = wxGetTopLevelParent(top->GetParent());
+  if (lives(wxGetActiveWindow()) && lives(top) && top->HasFlag(wxCAPTION)) return top;
   // Nothing is active yet while the main window opens (the window manager takes it in a little
   // later): a box asked for then belongs to the main window, or the manager would stack the main
   // window over it as it shows.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,14 +23,17 @@
 
 namespace {
 
-// Polls a condition for up to 30 s (the program starts a toolkit under a sanitizer).
+// Polls a condition (the program's or the window manager's word) for up to a minute, which only
+// a test that would hang reaches: the program starts a toolkit under a sanitizer, on a machine
+// that may be busy.
 template <typename F>
-bool Within30s(F done) {
-  for (int i = 0; i < 600; ++i) {
-    if (done()) return true;
+bool WithinAMinute(F done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return false;
+  return true;
 }
 
 // The editor of the build tree placed in <prefix>/bin, as an install places it. Its run paths
@@ -60,16 +64,17 @@ std::string SampleFolder() {
 }
 
 // Saves what the screen shows of the shown window with the title (with `around` dots of the screen
-// around it) as screenshots/<name>.png, once the window has painted (no longer all black; waited
-// for up to a second); false when there is no such window.
+// around it) as screenshots/<name>.png, once the window has painted (no longer all black);
+// false when there is no such window.
 bool SaveWindowShot(const std::string& title, const std::string& name, int around = 0) {
   int x = 0, y = 0, w = 0, h = 0;
   std::vector<uint8_t> rgb;
-  for (int i = 0; i < 20; ++i) {
-    if (!plat::FindShownWindow(title, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, rgb)) return false;
-    if (std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; })) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  bool there = true;
+  WithinAMinute([&] {
+    there = plat::FindShownWindow(title, x, y, w, h) && plat::CaptureScreen(x, y, w, h, rgb);
+    return !there || std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; });
+  });
+  if (!there) return false;
   if (around > 0) {
     x = std::max(x - around, 0);
     y = std::max(y - around, 0);
@@ -89,10 +94,39 @@ bool SaveWindowShot(const std::string& title, const std::string& name, int aroun
 
 // Ends a started editor that its test could not close.
 void EndProgram(plat::ProcessId id, int* code) {
-  if (Within30s([&] { return plat::TryWaitProcess(id, code); })) return;
+  if (WithinAMinute([&] { return plat::TryWaitProcess(id, code); })) return;
   plat::TerminateProcess(id);
   plat::WaitProcess(id);
   ADD_FAILURE() << "the editor did not end";
+}
+
+// Whether the window whose title starts with the text has the keys: the window manager names it
+// active, and the X server gives it the keys (a little later).
+bool HasKeys(const std::string& title) {
+  return xtest::ActiveTitle().rfind(title, 0) == 0 && xtest::KeyboardTitle().rfind(title, 0) == 0;
+}
+
+// Which windows are there, for the message of a wait that failed: the active one, the one the X
+// server gives the keys to, every shown window's title (topmost first), and the editor's own
+// top-level windows from a report it writes for this (kind, modal, owner, place, client area,
+// title).
+std::string WindowsThere(plat::ProcessId id, const std::string& report) {
+  std::string out = "active \"" + xtest::ActiveTitle() + "\", keys with \"" + xtest::KeyboardTitle() + "\"; shown:";
+  for (const std::string& t : xtest::ShownTitles()) out += " \"" + t + "\"";
+  std::filesystem::remove(report);
+  std::string text;
+  const bool written = WithinAMinute([&] {
+    ::kill(id.pid, SIGUSR1);
+    std::ifstream in(report, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return !text.empty();
+  });
+  if (!written) return out + "; the editor wrote no report";
+  out += "; the editor's windows:";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("top\t", 0) == 0) out += "\n  " + line;
+  return out;
 }
 
 // Picks a command of the editor's main window from its menu with the keyboard, as a user does:
@@ -103,7 +137,7 @@ void EndProgram(plat::ProcessId id, int* code) {
 // the screen.
 bool PickByKeys(plat::ProcessId id, const std::string& report, const std::string& menuKey, const std::string& label,
                 const std::string& key) {
-  const bool listed = Within30s([&] {
+  const bool listed = WithinAMinute([&] {
     ::kill(id.pid, SIGUSR1);
     std::ifstream in(report, std::ios::binary);
     std::string line;
@@ -121,7 +155,7 @@ bool PickByKeys(plat::ProcessId id, const std::string& report, const std::string
   };
   const std::vector<unsigned long> before = xtest::ShownMenuWindows();
   if (!press(menuKey)) return false;
-  const bool opened = Within30s([&] {
+  const bool opened = WithinAMinute([&] {
     for (unsigned long w : xtest::ShownMenuWindows())
       if (std::find(before.begin(), before.end(), w) == before.end()) return true;
     return false;
@@ -142,7 +176,7 @@ TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   // The opening window has the program's name for its title, and comes after the main window,
   // whose caption starts with the open project's name: it does not hold the main window up.
   bool mainFirst = false;
-  EXPECT_TRUE(Within30s([&] {
+  EXPECT_TRUE(WithinAMinute([&] {
     const std::vector<std::string> titles = xtest::ShownTitles();
     if (std::find(titles.begin(), titles.end(), "Qx") == titles.end()) return false;
     mainFirst = std::find(titles.begin(), titles.end(), "SAMPLE ") != titles.end();
@@ -155,11 +189,11 @@ TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   EXPECT_EQ(w, 300);
   EXPECT_EQ(h, 180);
   SaveWindowShot("Qx", "qx_splash", 150);
-  EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
+  EXPECT_TRUE(WithinAMinute([] { return xtest::HasTopLevel("SAMPLE "); }));
   int code = -1;
   EXPECT_FALSE(plat::TryWaitProcess(id, &code));  // still running with its window open
   EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
-  bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+  bool ended = WithinAMinute([&] { return plat::TryWaitProcess(id, &code); });
   if (!ended) {
     plat::TerminateProcess(id);
     plat::WaitProcess(id);
@@ -192,10 +226,10 @@ TEST(QxProgram, InstalledEditorWorksInTheUsersFolder) {
     plat::ProcessId id;
     std::string error;
     ASSERT_TRUE(plat::SpawnProcess((root / "prefix/bin/qx").string(), args, &id, &error)) << error;
-    EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
+    EXPECT_TRUE(WithinAMinute([] { return xtest::HasTopLevel("SAMPLE "); }));
     EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
     int code = -1;
-    bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+    bool ended = WithinAMinute([&] { return plat::TryWaitProcess(id, &code); });
     if (!ended) {
       plat::TerminateProcess(id);
       plat::WaitProcess(id);
@@ -268,10 +302,11 @@ TEST(QxProgram, ScreenRequestOpensTheScreenWindow) {
       if (t.rfind("SAMPLE ", 0) == 0) return t;
     return std::string();
   };
-  ASSERT_TRUE(Within30s([&] { return caption().rfind("SAMPLE  - ", 0) == 0; })) << caption();
+  ASSERT_TRUE(WithinAMinute([&] { return caption().rfind("SAMPLE  - ", 0) == 0; })) << caption();
   constexpr int kW = 1600, kH = 1200;
   std::vector<uint8_t> rgb;
-  bool shown = Within30s([&] { return plat::CaptureScreen(0, 0, kW, kH, rgb) && ScreenHoldsRow(rgb, kW, kH, row); });
+  bool shown =
+      WithinAMinute([&] { return plat::CaptureScreen(0, 0, kW, kH, rgb) && ScreenHoldsRow(rgb, kW, kH, row); });
   plat::Surface shot(kW, kH);
   for (int y = 0; y < kH && !rgb.empty(); ++y)
     for (int x = 0; x < kW; ++x) {
@@ -283,7 +318,7 @@ TEST(QxProgram, ScreenRequestOpensTheScreenWindow) {
   EXPECT_TRUE(shown) << "the main screen is not on the display";
   EXPECT_TRUE(xtest::CloseTopLevel(caption()));
   int code = -1;
-  bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+  bool ended = WithinAMinute([&] { return plat::TryWaitProcess(id, &code); });
   if (!ended) {
     plat::TerminateProcess(id);
     plat::WaitProcess(id);
@@ -298,7 +333,7 @@ TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
   plat::ProcessId id;
   std::string error;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder, "/D", "SAMPLE"}, &id, &error)) << error;
-  bool shown = Within30s([] { return xtest::HasTopLevel("Download"); });
+  bool shown = WithinAMinute([] { return xtest::HasTopLevel("Download"); });
   int x = 0, y = 0, w = 0, h = 0;
   std::vector<uint8_t> rgb;
   // Captured once the dialog has painted (no longer all black).
@@ -306,7 +341,7 @@ TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
     return plat::FindShownWindow("Download", x, y, w, h) && plat::CaptureScreen(x, y, w, h, rgb) &&
            std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; });
   };
-  if (shown && Within30s(painted)) {
+  if (shown && WithinAMinute(painted)) {
     EXPECT_TRUE(SaveWindowShot("Download", "qx_download_request"));
   }
   EXPECT_TRUE(shown);
@@ -314,10 +349,10 @@ TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
   if (shown) {
     EXPECT_TRUE(xtest::CloseTopLevel("Download"));
   }
-  EXPECT_TRUE(Within30s([] { return !xtest::HasTopLevel("Download") && xtest::HasTopLevel("SAMPLE "); }));
+  EXPECT_TRUE(WithinAMinute([] { return !xtest::HasTopLevel("Download") && xtest::HasTopLevel("SAMPLE "); }));
   xtest::CloseTopLevel("SAMPLE ");
   int code = -1;
-  bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+  bool ended = WithinAMinute([&] { return plat::TryWaitProcess(id, &code); });
   if (!ended) {
     plat::TerminateProcess(id);
     plat::WaitProcess(id);
@@ -354,12 +389,12 @@ TEST(QxProgram, TopicIndexWithoutAnOpenerNamesThePackage) {
     plat::ProcessId tool;
     return plat::SpawnProcess("/usr/bin/xdotool", argv, &tool) && plat::WaitProcess(tool) == 0;
   };
-  auto mainActive = [] { return xtest::ActiveTitle().rfind("SAMPLE ", 0) == 0; };
+  auto mainActive = [] { return HasKeys("SAMPLE "); };
   // The opening window closes after two seconds; the keys go to the main window.
-  EXPECT_TRUE(Within30s([&] { return mainActive() && !xtest::HasTopLevel("Qx"); })) << xtest::ActiveTitle();
-  ASSERT_TRUE(PickByKeys(id, report, "alt+h", "Topic index", "i"));
-  const bool boxShown = Within30s([] { return xtest::ActiveTitle() == "Message"; });
-  EXPECT_TRUE(boxShown) << xtest::ActiveTitle();
+  EXPECT_TRUE(WithinAMinute([&] { return mainActive() && !xtest::HasTopLevel("Qx"); })) << WindowsThere(id, report);
+  ASSERT_TRUE(PickByKeys(id, report, "alt+h", "Topic index", "i")) << WindowsThere(id, report);
+  const bool boxShown = WithinAMinute([] { return HasKeys("Message"); });
+  EXPECT_TRUE(boxShown) << WindowsThere(id, report);
   if (boxShown) {
     // Above the main window (the titles come topmost first).
     const std::vector<std::string> titles = xtest::ShownTitles();
@@ -368,7 +403,8 @@ TEST(QxProgram, TopicIndexWithoutAnOpenerNamesThePackage) {
     EXPECT_TRUE(box < main) << "the box is below the main window";
     EXPECT_TRUE(SaveWindowShot("Message", "qx_help_no_opener"));
     ASSERT_TRUE(keys({"Return"}));
-    EXPECT_TRUE(Within30s([&] { return !xtest::HasTopLevel("Message") && mainActive(); })) << xtest::ActiveTitle();
+    EXPECT_TRUE(WithinAMinute([&] { return !xtest::HasTopLevel("Message") && mainActive(); }))
+        << WindowsThere(id, report);
   }
   EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
   int code = -1;
@@ -417,10 +453,10 @@ TEST(QxProgram, TopicIndexHandsTheInstalledGuideByItsOwnName) {
   else
     ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
   ASSERT_TRUE(started) << error;
-  EXPECT_TRUE(Within30s([] { return xtest::ActiveTitle().rfind("SAMPLE ", 0) == 0 && !xtest::HasTopLevel("Qx"); }))
-      << xtest::ActiveTitle();
-  ASSERT_TRUE(PickByKeys(id, report, "alt+h", "Topic index", "i"));
-  EXPECT_TRUE(Within30s([&] { return fs::exists(record); })) << xtest::ActiveTitle();
+  EXPECT_TRUE(WithinAMinute([] { return HasKeys("SAMPLE ") && !xtest::HasTopLevel("Qx"); }))
+      << WindowsThere(id, report);
+  ASSERT_TRUE(PickByKeys(id, report, "alt+h", "Topic index", "i")) << WindowsThere(id, report);
+  EXPECT_TRUE(WithinAMinute([&] { return fs::exists(record); })) << WindowsThere(id, report);
   std::ifstream in(record, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), guide.lexically_normal().string());
   EXPECT_FALSE(xtest::HasTopLevel("Message"));

@@ -5,6 +5,8 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 
 #include <wx/app.h>
 #include <wx/textctrl.h>
@@ -12,8 +14,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,6 +27,7 @@
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 #include "platform/wx/wx_ui.h"
 
 namespace plat {
@@ -40,6 +45,9 @@ dialog 100 "" size=120,60 frameless
 end
 dialog 101 "Sized splash" size=120,60 frameless
   picture 1000 pos=0,0,120,60
+end
+dialog 102 "Opening picture" size=120,60 frameless
+  picture 1000 pos=2,2,116,56
 end
 dialog 176 "Pane owner" size=314,245
   edit 1045 pos=60,7,60,12
@@ -123,6 +131,55 @@ TEST_F(GuiForms, SplashShowsWithoutFrame) {
   EXPECT_TRUE(dlg->HasFlag(wxBORDER_NONE));
   PumpWxEvents(2);
   s.DestroyWindow();
+}
+
+// A box asked for without an owner while the opening picture has the keyboard (the user clicked it
+// as the program started) belongs to the main window: the picture closes by itself a moment
+// later, and took the box with it (the box was freed under its own modal loop).
+TEST_F(GuiForms, BoxAskedForOverTheOpeningPictureBelongsToTheMainWindow) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Starting program", Rect{40, 40, 640, 480}));
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(xtest::PlacedWindow("Starting program", x, y, w, h, WxTurn));
+  Dialog splash(Res().dialogs.at(102), &frame);
+  ASSERT_TRUE(splash.Create());
+  wxWindow* picture = wxGetTopLevelParent(static_cast<wxWindow*>(ui.NativeControl(splash, 1000)));
+  ASSERT_NE(picture, nullptr);
+  // The user clicks the picture while the program starts.
+  ASSERT_EQ(ActivateShownWindow("Opening picture"), 0);
+  ASSERT_TRUE(PumpUntil([&] { return wxGetActiveWindow() && wxGetTopLevelParent(wxGetActiveWindow()) == picture; }))
+      << "the opening picture never had the keyboard";
+
+  // Once the box shows, the picture closes and is gone; the box is looked at then, and answered.
+  std::string owner = "(no box)";
+  bool outlived = false;
+  auto there = [](wxWindow* w) {
+    return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), w) != wxTopLevelWindows.end();
+  };
+  std::function<void()> look = [&] {
+    wxGenericMessageDialog* box = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+      if (auto* m = dynamic_cast<wxGenericMessageDialog*>(top); m && m->IsShown()) box = m;
+    if (!box) return wxTheApp->CallAfter(look);
+    owner = box->GetParent() ? std::string(box->GetParent()->GetLabel().utf8_str()) : "(none)";
+    splash.DestroyWindow();
+    PumpUntil([&] { return !there(picture); });
+    outlived = there(box) && box->IsShown();
+    if (outlived) box->EndModal(wxID_OK);
+  };
+  wxTheApp->CallAfter(look);
+  MessageBoxSpec s;
+  s.text = "Asked for while the program starts";
+  s.caption = "Starting question";
+  EXPECT_EQ(ShowMessageBox(s), kIdOk);
+  EXPECT_EQ(owner, "Starting program");
+  EXPECT_TRUE(outlived) << "the box went with the opening picture";
+  frame.DestroyWindow();
+  PumpWxEvents(2);
 }
 
 // A frameless window that gives itself a size in dots as it opens (a splash window the size of

@@ -486,6 +486,9 @@ struct GtkChooserRoutines {
   int (*visible)(void*) = nullptr;
   void* (*buttonFor)(void*, int) = nullptr;
   const char* (*label)(void*) = nullptr;
+  void* (*focus)(void*) = nullptr;
+  size_t (*entryType)() = nullptr;
+  const char* (*entryText)(void*) = nullptr;
 
   // True when every routine is there (the GTK toolkit).
   bool Found() {
@@ -498,7 +501,9 @@ struct GtkChooserRoutines {
            find(toplevels, "gtk_window_list_toplevels") && find(freeList, "g_list_free") &&
            find(chooserType, "gtk_file_chooser_get_type") && find(dialogType, "gtk_dialog_get_type") &&
            find(isA, "g_type_check_instance_is_a") && find(visible, "gtk_widget_get_visible") &&
-           find(buttonFor, "gtk_dialog_get_widget_for_response") && find(label, "gtk_button_get_label");
+           find(buttonFor, "gtk_dialog_get_widget_for_response") && find(label, "gtk_button_get_label") &&
+           find(focus, "gtk_window_get_focus") && find(entryType, "gtk_entry_get_type") &&
+           find(entryText, "gtk_entry_get_text");
   }
 };
 
@@ -526,7 +531,7 @@ TEST_F(Gui, FolderChooserOpensInAFolder) {
   struct Look {
     const GtkChooserRoutines& gtk;
     std::string shown = "(no chooser)";
-    int looks = 0;
+    std::chrono::steady_clock::time_point giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   };
   for (const auto& c : cases) {
     Look look{gtk};
@@ -538,9 +543,12 @@ TEST_F(Gui, FolderChooserOpensInAFolder) {
       for (GList* at = all; at; at = at->next)
         if (l.gtk.isA(at->data, l.gtk.chooserType()) && l.gtk.visible(at->data)) chooser = at->data;
       l.gtk.freeList(all);
-      if (!chooser) return ++l.looks < 50 ? 1 : 0;
+      // The chooser shows, and names its folder once it has taken it in, which a loaded machine
+      // can delay past the window's showing.
+      const bool waiting = std::chrono::steady_clock::now() < l.giveUp;
+      if (!chooser) return waiting ? 1 : 0;
       char* folder = l.gtk.currentFolder(chooser);
-      if (!folder && ++l.looks < 10) return 1;
+      if (!folder && waiting) return 1;
       l.shown = folder ? folder : "(no folder)";
       if (folder) l.gtk.release(folder);
       l.gtk.respond(chooser, -6);  // Cancel
@@ -703,13 +711,26 @@ TEST_F(Gui, FileDialogKeepsTheCallersTitleButtonAndFlags) {
   spec.filter = "Screen (*.PAD)|*.PAD|all (*.*)|*.*||";
   spec.title = "Select folder";
   spec.okText = "Select(&S)";
-  std::string button = "(no chooser)", folder;
-  int looks = 0;
-  bool typed = false;
+  std::string button = "(no chooser)", folder, entry = "(no entry)";
+  // The user's steps, each taken once the chooser shows what the one before did: Ctrl+L once the
+  // chooser has the keyboard (at the X server) and has taken in its folder, the name once its
+  // location field has the keyboard, Return once the field holds the whole name.
+  enum class Step { Shown, Locating, Typing, Ending, Done } step = Step::Shown;
   ProcessId keys{};
+  bool running = false;  // xdotool sends the step's keys
+  auto send = [&](std::vector<std::string> argv, Step next) {
+    argv.insert(argv.begin(), "xdotool");
+    running = SpawnProcess("/usr/bin/xdotool", argv, &keys);
+    step = running ? next : Step::Done;
+  };
+  // The chooser's field that has its keyboard, when that is a text field.
+  auto field = [&](void* chooser) -> void* {
+    void* f = gtk.focus(chooser);
+    return f && gtk.isA(f, gtk.entryType()) ? f : nullptr;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   wxTimer watch;
   watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    ++looks;
     void* chooser = nullptr;
     std::vector<void*> dialogs;
     GList* all = gtk.toplevels();
@@ -719,22 +740,37 @@ TEST_F(Gui, FileDialogKeepsTheCallersTitleButtonAndFlags) {
       if (gtk.isA(at->data, gtk.chooserType())) chooser = at->data;
     }
     gtk.freeList(all);
-    if (chooser && !typed && xtest::ActiveTitle() == "Select folder") {
-      // The chooser names its folder once it has taken it in, which a loaded machine can delay
-      // past the window's showing: until then it is looked at again.
-      char* f = gtk.currentFolder(chooser);
-      if (!f && looks < 100) return;
-      folder = f ? f : "";
-      if (f) gtk.release(f);
-      if (void* accept = gtk.buttonFor(chooser, -3)) button = gtk.label(accept) ? gtk.label(accept) : "(none)";
-      typed = SpawnProcess("/bin/sh",
-                           {"sh", "-c",
-                            "xdotool key ctrl+l && sleep 0.5 && xdotool type --delay 40 NEW.PAD && sleep 0.5 && "
-                            "xdotool key Return"},
-                           &keys);
-      return;
+    if (running && TryWaitProcess(keys, nullptr)) running = false;
+    if (chooser && !running) {
+      void* f = field(chooser);
+      if (f) entry = gtk.entryText(f);
+      switch (step) {
+        case Step::Shown:
+          // The chooser names its folder once it has taken it in, which a loaded machine can
+          // delay past the window's showing.
+          if (xtest::KeyboardTitle() == "Select folder") {
+            if (char* at = gtk.currentFolder(chooser)) {
+              folder = at;
+              gtk.release(at);
+              if (void* accept = gtk.buttonFor(chooser, -3)) button = gtk.label(accept) ? gtk.label(accept) : "(none)";
+              send({"key", "ctrl+l"}, Step::Locating);
+            }
+          }
+          break;
+        case Step::Locating:
+          if (f) send({"type", "--delay", "40", "NEW.PAD"}, Step::Typing);
+          break;
+        case Step::Typing:
+        case Step::Ending:
+          // The chooser takes Return only once it has looked up the typed name's folder, which it
+          // tells nobody: while it stays, Return is pressed again, each time once the press before
+          // has been delivered.
+          if (f && entry == "NEW.PAD") send({"key", "Return"}, Step::Ending);
+          break;
+        case Step::Done: break;
+      }
     }
-    if (looks < 100) return;
+    if (std::chrono::steady_clock::now() < giveUp) return;
     // Not taken (a box saying the file must exist, say): every dialog is cancelled, the newest first.
     watch.Stop();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) gtk.respond(*it, -6);
@@ -742,10 +778,10 @@ TEST_F(Gui, FileDialogKeepsTheCallersTitleButtonAndFlags) {
   watch.Start(100);
   const int result = ui.RunFileDialog(spec);
   watch.Stop();
-  if (typed) WaitProcess(keys);
+  if (running) WaitProcess(keys);
   EXPECT_EQ(button, "Select(_S)");
   EXPECT_EQ(folder, here.string());
-  ASSERT_EQ(result, kIdOk);
+  ASSERT_EQ(result, kIdOk) << "the name field held \"" << entry << "\"";
   EXPECT_EQ(spec.fileName, (here / "NEW.PAD").string());
 }
 

@@ -367,26 +367,51 @@ unsigned long ActiveWindow() {
   return w;
 }
 
-std::string ActiveTitle() {
-  Display* d = Open();
-  if (!d) return "";
-  std::string title;
-  ::Window w = ActiveWindowOn(d);
-  if (!w) {
-    int revert = 0;
-    XGetInputFocus(d, &w, &revert);
-  }
-  // The focus may rest on a part of the window: its titled ancestor is meant.
+namespace {
+// The window or its nearest titled ancestor (the focus may rest on a part of a window), or 0.
+::Window TitledAncestor(Display* d, ::Window w) {
   while (w && w != DefaultRootWindow(d) && w != PointerRoot) {
-    title = TitleOf(d, w);
-    if (!title.empty()) break;
+    if (!TitleOf(d, w).empty()) return w;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
     if (!XQueryTree(d, w, &root, &parent, &children, &n)) break;
     if (children) XFree(children);
     w = parent;
   }
+  return 0;
+}
+
+::Window FocusedWindow(Display* d) {
+  ::Window w = 0;
+  int revert = 0;
+  XGetInputFocus(d, &w, &revert);
+  return w;
+}
+}  // namespace
+
+std::string ActiveTitle() {
+  Display* d = Open();
+  if (!d) return "";
+  const ::Window active = ActiveWindowOn(d);
+  const ::Window w = TitledAncestor(d, active ? active : FocusedWindow(d));
+  const std::string title = w ? TitleOf(d, w) : "";
   XCloseDisplay(d);
+  return title;
+}
+
+unsigned long KeyboardWindow(std::string* title) {
+  if (title) title->clear();
+  Display* d = Open();
+  if (!d) return 0;
+  const ::Window w = TitledAncestor(d, FocusedWindow(d));
+  if (w && title) *title = TitleOf(d, w);
+  XCloseDisplay(d);
+  return w;
+}
+
+std::string KeyboardTitle() {
+  std::string title;
+  KeyboardWindow(&title);
   return title;
 }
 

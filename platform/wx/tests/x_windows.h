@@ -55,6 +55,12 @@ unsigned long ActiveWindow();
 // runs), or "".
 std::string ActiveTitle();
 
+// The titled window the X server gives the keys to (the input focus, or its titled ancestor), 0
+// when none, with its title from the same look. The window manager names a window active before
+// the server has moved the keyboard to it: keys sent in between reach the window that had it.
+unsigned long KeyboardWindow(std::string* title = nullptr);
+std::string KeyboardTitle();
+
 // Binds the characters (Unicode code points) to free key codes of the display's keyboard map
 // until it ends, so that typing them needs no change of the map while keys are on their way (a
 // program that reads the map late would take the key for another character).

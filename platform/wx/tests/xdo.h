@@ -53,11 +53,15 @@ inline std::string ShownWindowId(const std::string& title, bool prefix = false) 
 }
 
 // Activates the shown window with the title (or whose title starts with it) once it shows, and
-// waits until the window manager says it is active; xdotool's exit code, -1 when it never showed.
+// waits until the window manager says it is active and the X server gives it the keys (a little
+// later: a key sent in between reaches the window that had them); xdotool's exit code, -1 when
+// the window never showed or never got the keys.
 inline int ActivateShownWindow(const std::string& title, bool prefix = false) {
   const std::string id = ShownWindowId(title, prefix);
   if (id.empty()) return -1;
-  return Xdotool({"windowactivate", "--sync", id});
+  const int code = Xdotool({"windowactivate", "--sync", id});
+  if (code != 0) return code;
+  return PumpUntil([&] { return std::to_string(xtest::KeyboardWindow()) == id; }) ? 0 : -1;
 }
 
 }  // namespace plat

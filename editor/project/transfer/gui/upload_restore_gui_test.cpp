@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -142,8 +143,9 @@ bool Within(int seconds, Condition done) {
   return true;
 }
 
-// The toolkit back end that watches the restore dialog while it runs modal: `finished` is set,
-// from the test's own thread, once the dialog says the restore has finished.
+// The toolkit back end that watches the restore dialog while it runs modal: `finished` is set
+// once the dialog says the restore has finished, and `folder` holds what its folder field holds;
+// both are read from the test's own thread.
 class RestoreWatch : public plat::WxUi {
  public:
   int RunModal(plat::Dialog& d) override {
@@ -157,17 +159,28 @@ class RestoreWatch : public plat::WxUi {
     return result;
   }
   std::atomic<bool> finished{false};
+  std::string folder() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return folder_;
+  }
 
  private:
   struct Look : plat::Window {
     RestoreWatch* watch = nullptr;
     CDlgRestoreProject* dialog = nullptr;
     void OnTimer(uint32_t) override {
-      if (dialog->IsOpen() && dialog->Item(rs::Messages).text().find("....restoration normally finished.") != std::string::npos)
+      if (!dialog->IsOpen()) return;
+      {
+        std::lock_guard<std::mutex> hold(watch->lock_);
+        watch->folder_ = dialog->Item(rs::Folder).text();
+      }
+      if (dialog->Item(rs::Messages).text().find("....restoration normally finished.") != std::string::npos)
         watch->finished = true;
     }
   };
   Look look_;
+  std::mutex lock_;
+  std::string folder_;
 };
 
 }  // namespace
@@ -199,33 +212,53 @@ TEST_F(UploadRestoreRoad, EscapeClosesTheFinishedUploadRestore) {
   plat::ScopedUiBackend use(ui);
   std::atomic<int> boxes{0};
   std::atomic<bool> escapeClosed{false};
+  std::string typed, keyboard;
   std::thread user([&] {
-    if (!Within(60, [] { return xtest::ActiveTitle() == "Restore project"; })) return;
+    // Keys go to the window the X server gives them to, which it does a little after the window
+    // manager names a window active: each key waits for the server's word.
+    const auto restoreHasKeys = [] { return xtest::KeyboardTitle() == "Restore project"; };
+    if (!Within(60, restoreHasKeys)) {
+      keyboard = xtest::KeyboardTitle();
+      xtest::CloseTopLevel("Restore project");
+      return;
+    }
     Xdo({"key", "--delay", "60", "alt+d", "ctrl+a"});
     Xdo({"type", "--delay", "20", target.string() + "/"});
+    // OK once the field holds the whole folder: the dialog takes in the keys after xdotool has
+    // sent them.
+    const bool whole = Within(60, [&] { return ui.folder() == target.string() + "/"; });
+    typed = ui.folder();
+    if (!whole) {
+      xtest::CloseTopLevel("Restore project");
+      return;
+    }
     Xdo({"key", "alt+e"});
-    // Every box that comes up is answered with Return once the window manager has given it the
-    // keyboard, and is gone once the manager has taken the keyboard from it; the restore has
-    // finished when its dialog says so and has the keyboard again.
+    // Every box that comes up is answered with Return once it has the keyboard, and is gone once
+    // the keyboard has left it; the restore has finished when its dialog says so and has the
+    // keyboard again.
     Within(120, [&] {
-      const unsigned long active = xtest::ActiveWindow();
-      const std::string title = xtest::ActiveTitle();
+      // The window and its title from one look: the keyboard moves on between two.
+      std::string title;
+      const unsigned long box = xtest::KeyboardWindow(&title);
       if (ui.finished && title == "Restore project") return true;
       if (title != "Restore project" && !title.empty()) {
         ++boxes;
         Xdo({"key", "Return"});
-        Within(60, [&] { return xtest::ActiveWindow() != active; });
+        Within(60, [&] { return xtest::KeyboardWindow() != box; });
       }
       return false;
     });
+    keyboard = xtest::KeyboardTitle();
     Xdo({"key", "Escape"});
-    escapeClosed = Within(30, [] { return !xtest::HasTopLevel("Restore project"); });
+    escapeClosed = Within(60, [] { return !xtest::HasTopLevel("Restore project"); });
     // Closed as the window manager's close button does, so that the test ends either way.
     if (!escapeClosed) xtest::CloseTopLevel("Restore project");
   });
   RestoreUploadedProject(app);
   user.join();
+  EXPECT_EQ(typed, target.string() + "/") << "the folder field never held the whole folder typed";
   EXPECT_GE(boxes, 3);  // the existing project SAMPLE, it being open, its user function file
   EXPECT_EQ(Slurp(target / "MAIN.PAD"), Slurp(app.prog + "SAMPLE/MAIN.PAD"));
-  EXPECT_TRUE(escapeClosed) << "Escape did not close the finished restore";
+  EXPECT_TRUE(escapeClosed) << "Escape did not close the finished restore; the keyboard was with \"" << keyboard
+                            << "\"";
 }
