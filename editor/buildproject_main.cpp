@@ -88,16 +88,16 @@ constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 // A build makes some hundred thousand small records and names, over tens of megabytes: taken a
 // 4 KiB page at a time, the kernel's page faults were a third of a build's time. The heap is
 // grown once by kHeapRoom (address space only: nothing is touched), kept (never trimmed) and
-// marked for large pages, which the kernel then hands out 2 MiB at a time as the heap is used;
-// every thread allocates from it, so the workers that convert screens have them too. Only what
-// is used is ever backed by memory. A step's large buffers (a long program's code, the
+// marked for large pages, which the kernel then hands out 2 MiB at a time as the heap is used.
+// Only what is used is ever backed by memory. (The workers that convert screens ahead keep heaps
+// of their own: sharing this one, they and the calling thread waited on its lock for a quarter
+// of a clean build's time.) A step's large buffers (a long program's code, the
 // transmission file, the packer's tables) are taken from the room too, and when freed leave
 // their place to the next step's: a build's peak stays about what it was when each had a
 // mapping of its own.
 void PrepareHeap() {
   // (The sanitizers' allocator has a heap of its own.)
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  mallopt(M_ARENA_MAX, 1);
   mallopt(M_TRIM_THRESHOLD, int(2 * kHeapRoom));
   mallopt(M_MMAP_THRESHOLD, int(kHeapRoom + kLargePage));
   void* room = std::malloc(kHeapRoom);

@@ -212,10 +212,18 @@ class AheadPipeline final : public RunWorkers {
   const std::string* Expected() const { return taken_ < names_.size() ? &names_[taken_] : nullptr; }
   bool Finished() const { return taken_ == names_.size(); }
 
-  // The expected screen's conversion, waited for.
-  ConvertedScreen Take() {
+  // The expected screen's conversion, waited for; none when no worker has started it: the
+  // calling thread converts it itself rather than wait for a worker to begin.
+  std::optional<ConvertedScreen> Take() {
     std::unique_lock<std::mutex> lock(mutex_);
     const size_t j = taken_;
+    if (!ready_[j] && started_ <= j) {
+      ++taken_;
+      started_ = taken_;
+      lock.unlock();
+      work_.notify_one();
+      return std::nullopt;
+    }
     ready_cv_.wait(lock, [&] { return ready_[j] != 0; });
     ConvertedScreen c = std::move(done_[j]);
     ++taken_;
@@ -332,9 +340,9 @@ std::optional<ConvertedScreen> TakeConvertedAhead(BuildSession& s, const std::st
   return c;
 }
 
-// Starts the workers on the screen of the call and the registered screens after it (each of
-// them, current or not: the calls decide); false when the build has one thread, or the screen is
-// not among the registered.
+// Starts the workers on the registered screens after the call's (each of them, current or not:
+// the calls decide); the call converts its own. False when the build has one thread, or the
+// screen is not among the registered or is the last.
 bool ConvertAhead(BuildSession& s, const std::string& name) {
   if (!s.runInProgress || !s.registrations) return false;
   const unsigned threads = BuildThreads(s);
@@ -348,7 +356,7 @@ bool ConvertAhead(BuildSession& s, const std::string& name) {
     if (slot >= 0) break;
   }
   if (slot < 0) return false;
-  std::vector<std::string> expected{name};
+  std::vector<std::string> expected;
   std::set<std::string> seen{name};
   int k = slot + 1;
   // A name met twice ends the screens: its second call finds the file its first made.
@@ -359,6 +367,7 @@ bool ConvertAhead(BuildSession& s, const std::string& name) {
     expected.push_back(std::move(next));
   }
   s.aheadNextSlot = k;
+  if (expected.empty()) return false;
   auto pipeline = std::make_unique<AheadPipeline>(s, std::move(expected), threads);
   if (!pipeline->Running()) return false;
   s.aheadWorkers = std::move(pipeline);
@@ -468,7 +477,8 @@ int16_t PobConverter::ConvertPadToPob() {
   const bool inRow = session.lastScreenConverted;
   session.lastScreenConverted = rc > 0;
   if (rc <= 0) return rc;
-  if (!ahead && inRow && ConvertAhead(session, screenName)) ahead = TakeConvertedAhead(session, screenName, true);
+  // The call's own screen is converted here, on the calling thread, as the workers begin.
+  if (!ahead && inRow) ConvertAhead(session, screenName);
   if (ahead && ahead->converted && StillAsRead(session, *ahead)) {
     // The worker's lines, in the place the conversion on this thread would have logged them.
     session.Log(ahead->log);
