@@ -1,7 +1,5 @@
 // The frame of one screen's conversion: naming the screen, the up-to-date test of its POB, reading
 // the screen file, walking its drawings, parts and programs and writing the finished file.
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +24,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
+#include "platform/base/process.h"
 
 namespace kiltrum {
 
@@ -63,24 +62,22 @@ void AppendName(plat::Bytes& out, const std::string& name) {
 //
 // The screens of a build are converted independently of each other until the link; only their
 // outputs, records and messages go in order. So the call of a screen that needs converting, in
-// a run of calls, starts worker threads that convert it and the registered screens that follow
-// it, each worker taking the next screen not yet taken in a session of its own, at most a window
-// of screens ahead of the calls, and going on between the calls. Every call then takes its
-// screen's conversion (waiting for that one only), logs its lines and writes its file as a
-// conversion of its own would; a screen whose files changed since they were read is converted
-// again in its call. The caller's records are borrowed for one call: the workers read a copy of
-// them taken when they start, and a call whose records are not the ones copied stops them.
+// a run of calls, starts worker threads that convert the registered screens that follow it
+// while it converts its own, each worker taking the next screen not yet taken in a session of
+// its own, at most a window of screens ahead of the calls, and going on between the calls. Every
+// call then takes its screen's conversion (waiting for that one only; converting it itself when
+// no worker has begun it), logs its lines and writes its file as a conversion of its own would;
+// a screen whose files changed since they were read is converted again in its call. The first
+// call whose screen is current lets the workers go. The caller's records are borrowed for one
+// call: the workers read a copy of them taken when they start, and a call whose records are not
+// the ones copied stops them.
 
 constexpr unsigned kMaxThreads = 8;
 constexpr size_t kScreensAheadPerThread = 8;
 
 unsigned BuildThreads(const BuildSession& s) {
   if (s.threadLimit != 0) return std::min(s.threadLimit, kMaxThreads);
-  unsigned n = 0;
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) n = unsigned(CPU_COUNT(&set));
-  if (n == 0) n = std::thread::hardware_concurrency();
-  return std::clamp(n, 1u, kMaxThreads);
+  return std::min(plat::UsableProcessors(), kMaxThreads);
 }
 
 std::array<const void*, 6> RecordsOf(const BuildSession& s) {
@@ -172,22 +169,14 @@ class AheadPipeline final : public RunWorkers {
   // Lets the workers go without waiting for them (each ends with the screen in hand); the
   // pipeline takes no further calls.
   void LetGo() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    work_.notify_all();
+    Stop();
     letGo_ = true;
   }
   bool LetGone() const { return letGo_; }
 
   // Stops the workers and joins them.
   void Halt() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    work_.notify_all();
+    Stop();
     std::lock_guard<std::mutex> lock(haltMutex_);
     for (std::thread& t : threads_)
       if (t.joinable()) t.join();
@@ -260,6 +249,15 @@ class AheadPipeline final : public RunWorkers {
   }
 
  private:
+  // Tells the workers to end once the screen in hand is converted.
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+  }
+
   void Work(BuildSession& w) {
     plat::PathCacheScope scope(w.paths);
     std::unique_lock<std::mutex> lock(mutex_);
@@ -472,8 +470,8 @@ int16_t PobConverter::CheckPobUpToDate() {
 int16_t PobConverter::ConvertPadToPob() {
   int16_t rc = CheckPobUpToDate();
   std::optional<ConvertedScreen> ahead = TakeConvertedAhead(session, screenName, rc > 0);
-  // Screens are converted ahead once two in a row of the run needed it (a build that changes a
-  // screen or two converts no others).
+  // Screens are converted ahead once two in a row of the run needed it (a build that changes one
+  // screen converts no others).
   const bool inRow = session.lastScreenConverted;
   session.lastScreenConverted = rc > 0;
   if (rc <= 0) return rc;

@@ -1,11 +1,13 @@
 #include "platform/base/process.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <condition_variable>
@@ -19,6 +21,12 @@
 extern char** environ;
 
 namespace plat {
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
 namespace {
 
 int ExitCode(int status) {

@@ -30,6 +30,10 @@ std::string FindProgram(std::string_view name);
 bool SpawnProcess(std::string_view program, const std::vector<std::string>& argv, ProcessId* id,
                   std::string* error = nullptr);
 
+// How many processors this process may run on (its affinity; every processor the system has when
+// that cannot be read), at least 1.
+unsigned UsableProcessors();
+
 // Waits for the process to end; its exit code, or -1 when it cannot be waited for (128 + signal
 // when a signal ended it).
 int WaitProcess(ProcessId id);

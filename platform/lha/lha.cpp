@@ -2,7 +2,6 @@
 #include "platform/lha/lha.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "platform/base/file.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
+#include "platform/base/process.h"
 
 extern "C" {
 #include <lhasa.h>
@@ -216,13 +216,7 @@ constexpr unsigned kMaxPackThreads = 16;
 // The threads that pack: one for each processor the process may run on (read from the system
 // once), at most kMaxPackThreads.
 unsigned PackThreads() {
-  static const unsigned threads = [] {
-    unsigned n = 0;
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) n = unsigned(CPU_COUNT(&set));
-    if (n == 0) n = std::thread::hardware_concurrency();
-    return std::clamp(n, 1u, kMaxPackThreads);
-  }();
+  static const unsigned threads = std::min(plat::UsableProcessors(), kMaxPackThreads);
   return threads;
 }
 
